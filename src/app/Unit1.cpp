@@ -1,0 +1,347 @@
+#include "Unit1.h"
+
+#include "display/markimage.h"
+#include "display/testareawidget.h"
+#include "fonts.h"
+#include "platform.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#ifndef POMERAND_HOME_URL
+#define POMERAND_HOME_URL ""
+#endif
+
+namespace {
+
+const char *const StartupStatus = "[開始]をクリックして下さい. 現在全面がテスト範囲です";
+
+QComboBox *makeBox(QWidget *parent, const QStringList &items, int selected, const QRect &place,
+                   const QString &hint)
+{
+    auto *box = new QComboBox(parent);
+    box->addItems(items);
+    box->setCurrentIndex(selected);
+    box->setGeometry(place);
+    box->setToolTip(hint);
+    return box;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &text, const QPoint &place, const QString &hint)
+{
+    auto *label = new QLabel(text, parent);
+    label->move(place);
+    label->adjustSize();
+    label->setToolTip(hint);
+    return label;
+}
+
+} // namespace
+
+TFormMain::TFormMain(Platform &platform, QWidget *parent)
+    : QMainWindow(parent), testArea(geometry), CheckedTarget(emptyMask()), m_platform(platform)
+{
+    setWindowTitle(QStringLiteral("Pomerand"));
+    setFont(windowFont());
+
+    auto *client = new QWidget(this);
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolBar();
+    Panel1->setParent(client);
+    layout->addWidget(Panel1);
+    ImgMain = new TestAreaWidget(testArea, client);
+    ImgMain->setObjectName(QStringLiteral("ImgMain"));
+    layout->addWidget(ImgMain, 1);
+    setCentralWidget(client);
+
+    ImgTarget = new MarkImage(client);
+    ImgTarget->setObjectName(QStringLiteral("ImgTarget"));
+    ImgTarget->setGeometry(8, 90, 25, 25);
+    ImgTarget->raise();
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setFixedHeight(19);
+    StatusBar1->setSizeGripEnabled(false);
+    // A label, not showMessage(): hovering a menu item would wipe a message.
+    m_statusLabel = new QLabel(QString::fromUtf8(StartupStatus), StatusBar1);
+    StatusBar1->addWidget(m_statusLabel, 1);
+    setStatusBar(StatusBar1);
+
+    buildMenu();
+
+    Timer1 = new QTimer(this);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(2000);
+
+    ImgBright0 = options::markPattern(0);
+    ImgBright1 = options::markPattern(1);
+    ImgBright2 = options::markPattern(2);
+    ImgSample->setPixmap(QPixmap::fromImage(ImgBright0.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+
+    connect(ImgMain, &TestAreaWidget::resized, this, &TFormMain::FormResize);
+    connect(CBoxRnum, &QComboBox::activated, this, &TFormMain::CBoxRnumChange);
+    connect(CBoxSize, &QComboBox::activated, this, &TFormMain::CBoxSizeChange);
+    connect(CBoxInterval, &QComboBox::activated, this, &TFormMain::CBoxIntervalChange);
+    connect(CBoxMark, &QComboBox::activated, this, &TFormMain::CBoxMarkChange);
+
+    resize(715, 612);
+    FormCreate();
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::buildToolBar()
+{
+    Panel1 = new QFrame;
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(41);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(2);
+
+    Button1 = new QPushButton(QStringLiteral("開始(&B)"), Panel1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(8, 10, 49, 25);
+    Button1->setToolTip(QStringLiteral("テスト開始"));
+
+    using namespace options;
+    CBoxSide = makeBox(Panel1, sideItems(), DefaultSide, {63, 11, 57, 21},
+                       QStringLiteral("テスト対象の目"));
+    CBoxRegion = makeBox(Panel1, regionItems(), DefaultRegion, {128, 11, 65, 21},
+                         QStringLiteral("テスト範囲"));
+    CBoxRegion->setEditable(true);
+    CBoxRegion->setInsertPolicy(QComboBox::NoInsert);
+    Label2 = makeLabel(Panel1, QStringLiteral("横分割"), {199, 14}, {});
+    CBoxRnum = makeBox(Panel1, columnsItems(), DefaultColumns, {241, 11, 48, 21},
+                       columnsHint(rowsForColumns(columnsValue(columnsItems().at(DefaultColumns)))));
+    Label4 = makeLabel(Panel1, QStringLiteral("サイズ"), {295, 14},
+                       QStringLiteral("マーク表示サイズ"));
+    CBoxSize = makeBox(Panel1, sizeItems(), DefaultSize, {330, 11, 55, 21},
+                       QStringLiteral("ウインドウ幅に対して"));
+    Label5 = makeLabel(Panel1, QStringLiteral("間隔(秒)"), {391, 14},
+                       QStringLiteral("マーク表示間隔"));
+    CBoxInterval = makeBox(Panel1, intervalItems(), DefaultInterval, {441, 11, 46, 21}, {});
+    Label1 = makeLabel(Panel1, QStringLiteral("表示"), {493, 14}, QStringLiteral("マーク表示"));
+    CBoxMark = makeBox(Panel1, markItems(), DefaultMark, {523, 11, 57, 21}, {});
+
+    ImgSample = new QLabel(Panel1);
+    ImgSample->setObjectName(QStringLiteral("ImgSample"));
+    ImgSample->setGeometry(586, 12, 16, 16);
+}
+
+void TFormMain::buildMenu()
+{
+    QMenuBar *bar = menuBar();
+    auto item = [this](QMenu *menu, const char *caption, const char *name) {
+        QAction *action = menu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+
+    QMenu *file = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    file->setObjectName(QStringLiteral("MnuFile"));
+    TextPrint = item(file, "テキスト印刷(&T)", "TextPrint");
+    PicturePrint = item(file, "ピクチャー印刷(&P)", "PicturePrint");
+    file->addSeparator()->setObjectName(QStringLiteral("N2"));
+    S1 = item(file, "保存(&S)", "S1");
+    L1 = item(file, "データ読込(&L)", "L1");
+    file->addSeparator()->setObjectName(QStringLiteral("N1"));
+    X1 = item(file, "終了(&X)", "X1");
+
+    QMenu *test = bar->addMenu(QStringLiteral("テスト(&T)"));
+    test->setObjectName(QStringLiteral("MnuTest"));
+    R1 = item(test, "ランダム表示(&R)", "R1");
+    R1->setCheckable(true);
+    R1->setChecked(true);
+    T1 = item(test, "間引き表示(&T)", "T1");
+    T1->setCheckable(true);
+
+    QMenu *help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
+    help->setObjectName(QStringLiteral("MnuHelp"));
+    A1 = item(help, "このソフトウェアについて(&A)", "A1");
+    S2 = item(help, "作者のホームページ(&S)", "S2");
+    H2 = item(help, "ヘルプ(&H)", "H2");
+
+    connect(X1, &QAction::triggered, this, &TFormMain::X1Click);
+    connect(A1, &QAction::triggered, this, &TFormMain::A1Click);
+    connect(S2, &QAction::triggered, this, &TFormMain::S2Click);
+    connect(H2, &QAction::triggered, this, &TFormMain::H2Click);
+}
+
+void TFormMain::FormCreate()
+{
+    m_random.seed(static_cast<std::mt19937::result_type>(m_platform.now().toMSecsSinceEpoch()));
+    const QSize screen = m_platform.screenResolution();
+    geometry.MonitorResX = usableResolution(screen.width());
+    geometry.MonitorResY = usableResolution(screen.height());
+    const QSize printer = m_platform.printerResolution();
+    geometry.PrinterResX = usableResolution(printer.width());
+    geometry.PrinterResY = usableResolution(printer.height());
+    fTesting = false;
+    myTestPattern = TTestPattern{};
+    myTestPattern.L_num = options::rowsForColumns(myTestPattern.R_num);
+    CheckAllTargets(CheckedTarget, myTestPattern.R_num, myTestPattern.L_num);
+}
+
+void TFormMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFormMain::FormShow()
+{
+    if (layout())
+        layout()->activate();
+    const QSize frameExtra = frameGeometry().size() - size();
+    InitSize = frameGeometry().size() - ImgMain->size();
+    const WindowFit fit =
+        fitMainWindow(m_platform.workArea(), InitSize, minimumSize() + frameExtra);
+    resize(fit.frame.size() - frameExtra);
+    move(fit.frame.topLeft());
+}
+
+void TFormMain::FormResize()
+{
+    testArea.rebuild(ImgMain->size());
+    ImgMain->update();
+}
+
+void TFormMain::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the start/stop button unless the focused control took the key itself.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Button1->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
+
+QString TFormMain::statusText() const
+{
+    return m_statusLabel->text();
+}
+
+void TFormMain::setStatusText(const QString &text)
+{
+    m_statusLabel->setText(text);
+}
+
+void TFormMain::EnableOptions(bool enabled)
+{
+    for (QComboBox *box : {CBoxSide, CBoxRegion, CBoxRnum, CBoxSize, CBoxInterval, CBoxMark})
+        box->setEnabled(enabled);
+}
+
+void TFormMain::applyGridChange(const options::GridChange &change)
+{
+    // Setting the boxes from here runs no change handler: they listen to the user only.
+    CBoxRnum->setCurrentIndex(change.boxes.columnsIndex);
+    CBoxSize->setCurrentIndex(change.boxes.sizeIndex);
+    if (!change.gridChanged)
+        return;
+    CBoxRnum->setToolTip(options::columnsHint(myTestPattern.L_num));
+    ApplyRegionPreset();
+    ViewCheckedTargets();
+}
+
+void TFormMain::CBoxRnumChange()
+{
+    applyGridChange(options::chooseColumns(
+        myTestPattern, {CBoxRnum->currentIndex(), CBoxSize->currentIndex()}));
+}
+
+void TFormMain::CBoxSizeChange()
+{
+    applyGridChange(options::chooseSize(myTestPattern,
+                                        {CBoxRnum->currentIndex(), CBoxSize->currentIndex()}));
+}
+
+void TFormMain::CBoxIntervalChange()
+{
+    myTestPattern.msec_Interval = options::intervalMsec(CBoxInterval->currentText());
+    Timer1->setInterval(myTestPattern.msec_Interval);
+}
+
+void TFormMain::CBoxMarkChange()
+{
+    const int index = CBoxMark->currentIndex();
+    const QImage &pattern = index == 0 ? ImgBright0 : index == 1 ? ImgBright1 : ImgBright2;
+    // Each pattern pixel becomes 2 by 2 pixels; no smoothing into grey.
+    ImgSample->setPixmap(QPixmap::fromImage(pattern.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+}
+
+void TFormMain::ApplyRegionPreset()
+{
+    // Filled in with the region presets.
+}
+
+void TFormMain::ViewCheckedTargets()
+{
+    // Filled in with the mask view.
+}
+
+void TFormMain::X1Click()
+{
+    close();
+}
+
+void TFormMain::A1Click()
+{
+    // The about box arrives with the notice window.
+}
+
+QUrl TFormMain::helpUrl()
+{
+    return QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QStringLiteral("pomerand-manual.html")));
+}
+
+QUrl TFormMain::homeUrl()
+{
+    const QString address = QString::fromUtf8(POMERAND_HOME_URL);
+    return address.isEmpty() ? helpUrl() : QUrl(address);
+}
+
+void TFormMain::openAddress(const QUrl &url)
+{
+    // A local manual that is missing would only fail later in the browser; say so here.
+    const bool missing = url.isLocalFile() && !QFileInfo::exists(url.toLocalFile());
+    if (missing || !m_platform.openUrl(url))
+        m_platform.showMessage(this,
+                               QStringLiteral("エラー：繰り返し発生する場合作者へご連絡下さい"));
+}
+
+void TFormMain::H2Click()
+{
+    openAddress(helpUrl());
+}
+
+void TFormMain::S2Click()
+{
+    openAddress(homeUrl());
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "display/geometry.h"
+#include "display/testarea.h"
+#include "model/targetmask.h"
+#include "model/testpattern.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <random>
+
+class Platform;
+class MarkImage;
+class TestAreaWidget;
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+
+/// The main window: tool bar, menu, test area and status bar. It owns all state of a test.
+class TFormMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFormMain(Platform &platform, QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    /// Locks (false) or frees (true) the six option boxes.
+    void EnableOptions(bool enabled);
+    /// The status bar's one text.
+    QString statusText() const;
+    void setStatusText(const QString &text);
+
+    /// Web addresses of the help page and the author's home page.
+    static QUrl helpUrl();
+    static QUrl homeUrl();
+
+    // Tool bar
+    QFrame *Panel1;
+    QPushButton *Button1;
+    QComboBox *CBoxSide;
+    QComboBox *CBoxRegion;
+    QComboBox *CBoxRnum;
+    QComboBox *CBoxSize;
+    QComboBox *CBoxInterval;
+    QComboBox *CBoxMark;
+    QLabel *Label2;
+    QLabel *Label4;
+    QLabel *Label5;
+    QLabel *Label1;
+    QLabel *ImgSample;
+
+    // Test area, mark and status bar
+    TestAreaWidget *ImgMain;
+    MarkImage *ImgTarget;
+    QStatusBar *StatusBar1;
+    QTimer *Timer1;
+
+    // Menu
+    QAction *TextPrint;
+    QAction *PicturePrint;
+    QAction *S1;
+    QAction *L1;
+    QAction *X1;
+    QAction *R1;
+    QAction *T1;
+    QAction *A1;
+    QAction *S2;
+    QAction *H2;
+
+    // Working storage that is never shown
+    QImage ImgBright0;
+    QImage ImgBright1;
+    QImage ImgBright2;
+    QStringList LBoxViewSrc;
+    QStringList LBoxViewShaffled;
+    QStringList LBoxErrPoints;
+    QStringList MemoReport;
+
+    Geometry geometry; ///< MonitorResX/Y, PrinterResX/Y and the conversions
+    TestArea testArea; ///< the picture of ImgMain, ImageWidth, ImageHeight, CenterPos
+    TTestPattern myTestPattern;
+    TargetMask CheckedTarget;
+    QSize InitSize;
+    bool fTesting = false;
+
+public slots:
+    void CBoxRnumChange();
+    void CBoxSizeChange();
+    void CBoxIntervalChange();
+    void CBoxMarkChange();
+    void X1Click();
+    void A1Click();
+    void H2Click();
+    void S2Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void ApplyRegionPreset();
+    void ViewCheckedTargets();
+    void buildToolBar();
+    void buildMenu();
+    void applyGridChange(const options::GridChange &change);
+    void openAddress(const QUrl &url);
+
+    Platform &m_platform;
+    QLabel *m_statusLabel;
+    std::mt19937 m_random;
+    bool m_shown = false;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDateTime>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+/// Everything the program asks of the desktop, behind one seam so that tests can answer
+/// for the user and the machine.
+class Platform
+{
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~Platform() = default;
+
+    /// Logical pixels per inch of the screen, horizontal and vertical.
+    virtual QSize screenResolution() = 0;
+    /// Logical pixels per inch of the default printer, horizontal and vertical.
+    virtual QSize printerResolution() = 0;
+    /// The primary screen less the task bar and docked bars, in screen pixels.
+    virtual QRect workArea() = 0;
+    /// The clock, for seeding the random generator and dating reports.
+    virtual QDateTime now() = 0;
+
+    /// Plain message box with an OK button, captioned with the application title.
+    virtual void showMessage(QWidget *parent, const QString &text) = 0;
+    /// Confirmation box with Yes and No (and Cancel when asked), Yes the default.
+    virtual Answer ask(QWidget *parent, const QString &text, bool withCancel) = 0;
+    /// Shows a dialog modally and returns its result (QDialog::Accepted or Rejected).
+    virtual int execModal(QDialog *dialog) = 0;
+    /// Asks for a file name to save to, with the default extension "txt"; empty when cancelled.
+    virtual QString saveFileName(QWidget *parent) = 0;
+    /// Asks for an existing file to open; empty when cancelled.
+    virtual QString openFileName(QWidget *parent) = 0;
+    /// Lets the user choose and set up a printer; false when cancelled.
+    virtual bool choosePrinter(QWidget *parent, QPrinter *printer) = 0;
+
+    /// The desktop's default beep.
+    virtual void beep() = 0;
+    /// Opens a web address with the desktop's default handler; false when that failed.
+    virtual bool openUrl(const QUrl &url) = 0;
+};

@@ -1,0 +1,61 @@
+#include "geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+static constexpr double CmPerInch = 2.54;
+
+double Geometry::PixelsToCmX(int pixels, bool onPrinter) const
+{
+    return pixels * CmPerInch / (onPrinter ? PrinterResX : MonitorResX);
+}
+
+double Geometry::PixelsToCmY(int pixels, bool onPrinter) const
+{
+    return pixels * CmPerInch / (onPrinter ? PrinterResY : MonitorResY);
+}
+
+// std::nearbyint in the default rounding mode sends an exact half to the even neighbour.
+int Geometry::CmToPixelsX(bool onPrinter, double cm) const
+{
+    return static_cast<int>(std::nearbyint(cm * (onPrinter ? PrinterResX : MonitorResX) / CmPerInch));
+}
+
+int Geometry::CmToPixelsY(bool onPrinter, double cm) const
+{
+    return static_cast<int>(std::nearbyint(cm * (onPrinter ? PrinterResY : MonitorResY) / CmPerInch));
+}
+
+int usableResolution(int pixelsPerInch)
+{
+    return pixelsPerInch > 0 ? pixelsPerInch : 96;
+}
+
+WindowFit fitMainWindow(const QRect &workArea, const QSize &initSize, const QSize &minimumOuter)
+{
+    // QRect's right() and bottom() are inclusive; the work area's edges here are exclusive.
+    const int left = workArea.left();
+    const int top = workArea.top();
+    const int ww = workArea.width();
+    const int wh = workArea.height();
+    const int aw = ww - initSize.width();
+    const int ah = wh - initSize.height();
+
+    // Each requested size is clamped to the minimum, as the window itself would clamp it,
+    // and the other side is computed from the size actually taken.
+    int width;
+    int height;
+    const bool byWidth = 3 * aw <= 4 * ah;
+    if (byWidth) {
+        width = std::max(ww - 20, minimumOuter.width());
+        height = (width - initSize.width()) * 3 / 4 + initSize.height();
+        height = std::max(height, minimumOuter.height());
+    } else {
+        height = std::max(wh - 10, minimumOuter.height());
+        width = (height - initSize.height()) * 4 / 3 + initSize.width();
+        width = std::max(width, minimumOuter.width());
+    }
+    const int x = left + (ww - width) / 2;
+    const int y = top + (wh - height) / 2;
+    return {QRect(x, y, width, height), byWidth};
+}

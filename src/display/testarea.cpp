@@ -1,0 +1,145 @@
+#include "testarea.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+TestArea::TestArea(const Geometry &geometry) : m_geometry(geometry) {}
+
+void TestArea::ResetMainBitmap(const QSize &size)
+{
+    m_image = QImage(size, QImage::Format_RGB32);
+    m_image.fill(colours::White);
+}
+
+void TestArea::FillScreen(QRgb colour)
+{
+    m_image.fill(colour);
+}
+
+void TestArea::setPen(QRgb colour, int width)
+{
+    m_penColour = colour;
+    m_penWidth = std::max(1, width);
+}
+
+void TestArea::fillPixels(int x0, int y0, int x1, int y1, QRgb colour)
+{
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, m_image.width() - 1);
+    y1 = std::min(y1, m_image.height() - 1);
+    if (x0 > x1 || y0 > y1)
+        return;
+    for (int y = y0; y <= y1; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(m_image.scanLine(y));
+        std::fill(line + x0, line + x1 + 1, colour);
+    }
+}
+
+// A wide pen is laid symmetrically around the 1-pixel line, one pixel more below and right
+// for an even width; its ends stay flat, so the end point is left out as with a thin pen.
+void TestArea::DrawLine(int x1, int y1, int x2, int y2)
+{
+    const int before = (m_penWidth - 1) / 2;
+    const int after = m_penWidth / 2;
+    if (y1 == y2 && x1 != x2) {
+        const int from = x2 > x1 ? x1 : x2 + 1;
+        const int to = x2 > x1 ? x2 - 1 : x1;
+        fillPixels(from, y1 - before, to, y1 + after, m_penColour);
+        return;
+    }
+    if (x1 == x2 && y1 != y2) {
+        const int from = y2 > y1 ? y1 : y2 + 1;
+        const int to = y2 > y1 ? y2 - 1 : y1;
+        fillPixels(x1 - before, from, x1 + after, to, m_penColour);
+        return;
+    }
+    // Slanted lines: Bresenham's walk, stopping before the second point.
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    int x = x1;
+    int y = y1;
+    while (x != x2 || y != y2) {
+        fillPixels(x - before, y - before, x + after, y + after, m_penColour);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void TestArea::DrawFixationCross(double size)
+{
+    const int cx = m_geometry.CmToPixelsX(false, ImageWidth / 2);
+    const int cy = m_geometry.CmToPixelsY(false, ImageHeight / 2);
+    const int ax = m_geometry.CmToPixelsX(false, size / 2);
+    const int ay = m_geometry.CmToPixelsY(false, size / 2);
+    setPen(colours::Red, 3);
+    DrawLine(cx, cy, cx - ax, cy);
+    DrawLine(cx, cy, cx, cy - ay);
+    DrawLine(cx, cy, cx + ax, cy);
+    DrawLine(cx, cy, cx, cy + ay);
+}
+
+void TestArea::rebuild(const QSize &size)
+{
+    ResetMainBitmap(size);
+    FillScreen(colours::Black);
+    CenterPos = QPoint(size.width() / 2, size.height() / 2);
+    ImageWidth = m_geometry.PixelsToCmX(size.width(), false);
+    ImageHeight = m_geometry.PixelsToCmY(size.height(), false);
+    DrawFixationCross(ImageWidth / 50);
+    drawTicks();
+}
+
+// Each tick position is truncated on its own, so neighbouring ticks are 37 or 38 pixels apart
+// at 96 pixels per inch rather than drifting. The last tick each way lies on or past the edge.
+void TestArea::drawTicks()
+{
+    const int w = width();
+    const int h = height();
+    setPen(colours::Grey, 1);
+    const double px = m_geometry.MonitorResX / 2.54;
+    const double py = m_geometry.MonitorResY / 2.54;
+    auto vertical = [&](int x) {
+        DrawLine(x, 0, x, 5);
+        DrawLine(x, h - 1, x, h - 6);
+    };
+    auto horizontal = [&](int y) {
+        DrawLine(0, y, 5, y);
+        DrawLine(w - 1, y, w - 6, y);
+    };
+    for (int k = 0;; ++k) {
+        const int x = CenterPos.x() - static_cast<int>(std::trunc(k * px));
+        vertical(x);
+        if (x <= 0)
+            break;
+    }
+    for (int k = 1;; ++k) {
+        const int x = CenterPos.x() + static_cast<int>(std::trunc(k * px));
+        vertical(x);
+        if (x >= w - 1)
+            break;
+    }
+    for (int k = 0;; ++k) {
+        const int y = CenterPos.y() - static_cast<int>(std::trunc(k * py));
+        horizontal(y);
+        if (y <= 0)
+            break;
+    }
+    for (int k = 1;; ++k) {
+        const int y = CenterPos.y() + static_cast<int>(std::trunc(k * py));
+        horizontal(y);
+        if (y >= h - 1)
+            break;
+    }
+}

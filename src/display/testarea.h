@@ -1,0 +1,56 @@
+#pragma once
+
+#include "geometry.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+
+/// Colours drawn on the test area.
+namespace colours {
+constexpr QRgb Black = 0xff000000;
+constexpr QRgb White = 0xffffffff;
+constexpr QRgb Red = 0xffff0000;
+constexpr QRgb Grey = 0xff808080;
+} // namespace colours
+
+/// The test area's picture, W by H screen pixels, with its size in centimetres and the
+/// drawing operations that work on it. The widget that shows it only copies the image.
+class TestArea
+{
+public:
+    explicit TestArea(const Geometry &geometry);
+
+    /// The picture, exactly W by H pixels after a rebuild.
+    const QImage &image() const { return m_image; }
+    int width() const { return m_image.width(); }
+    int height() const { return m_image.height(); }
+
+    /// Replaces the picture by a new one of size W by H pixels.
+    void ResetMainBitmap(const QSize &size);
+    /// Fills the whole picture with one colour.
+    void FillScreen(QRgb colour);
+    /// Sets the pen for the lines that follow: colour and width in pixels.
+    void setPen(QRgb colour, int width);
+    /// Line from (x1, y1) to (x2, y2) in test-area pixels; the second point itself is left out.
+    void DrawLine(int x1, int y1, int x2, int y2);
+    /// The red fixation cross at the centre, size cm across and high.
+    void DrawFixationCross(double size);
+    /// Rebuilds the picture for a new size in pixels: black, cross, centimetre ticks, and
+    /// ImageWidth, ImageHeight and CenterPos.
+    void rebuild(const QSize &size);
+
+    double ImageWidth = 0;  ///< width in cm
+    double ImageHeight = 0; ///< height in cm
+    QPoint CenterPos;       ///< origin of the ticks, in pixels (W div 2, H div 2)
+
+private:
+    /// Fills the pixels from (x0, y0) to (x1, y1), both inclusive, clipped to the picture.
+    void fillPixels(int x0, int y0, int x1, int y1, QRgb colour);
+    void drawTicks();
+
+    const Geometry &m_geometry;
+    QImage m_image;
+    QRgb m_penColour = colours::Black;
+    int m_penWidth = 1;
+};

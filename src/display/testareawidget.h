@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class TestArea;
+
+/// The test area on screen (ImgMain): shows the TestArea's picture and passes on the
+/// pointer and size events that the main window handles.
+class TestAreaWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    TestAreaWidget(const TestArea &area, QWidget *parent = nullptr);
+
+signals:
+    /// The widget has taken a new size; the picture must be rebuilt for it.
+    void resized();
+    /// A button went down at pos, in test-area pixels.
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos);
+    /// The pointer moved to pos, in test-area pixels (outside the area while a button is held).
+    void mouseMove(Qt::KeyboardModifiers modifiers, const QPoint &pos);
+    /// The button pressed on the area went up at pos, in test-area pixels.
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos);
+    /// A button was pressed and released on the area.
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    const TestArea &m_area;
+};
