@@ -1,0 +1,337 @@
+#include "Unit1.h"
+#include "display/markimage.h"
+#include "display/testareawidget.h"
+#include "scriptedplatform.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+
+// Picks an item as the user does: the box changes and reports the choice.
+static void choose(QComboBox *box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+static int checkedCells(const TFormMain &form)
+{
+    int n = 0;
+    for (const auto &column : form.CheckedTarget)
+        for (bool cell : column)
+            n += cell;
+    return n;
+}
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startup();
+    void startup_readsResolutionsOnce();
+    void layout();
+    void menu_data();
+    void menu();
+    void coupling_data();
+    void coupling();
+    void settingFromCode_runsNoHandler();
+    void interval();
+    void brightness_data();
+    void brightness();
+    void enableOptions();
+    void formShow_fitsTestArea43();
+    void formResize_rebuildsPicture();
+    void helpAndHome_data();
+    void helpAndHome();
+    void quit();
+};
+
+void TestMainWindow::startup()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Pomerand"));
+    QCOMPARE(form.myTestPattern.R_num, 20);
+    QCOMPARE(form.myTestPattern.L_num, 15);
+    QCOMPARE(form.myTestPattern.SizeIdx, 50);
+    QCOMPARE(form.myTestPattern.msec_Interval, 2000);
+    QVERIFY(!form.fTesting);
+    QCOMPARE(form.CBoxSide->currentText(), QStringLiteral("右目"));
+    QCOMPARE(form.CBoxRegion->currentText(), QStringLiteral("全体"));
+    QCOMPARE(form.CBoxRnum->currentText(), QStringLiteral("20"));
+    QCOMPARE(form.CBoxSize->currentText(), QStringLiteral("1/20"));
+    QCOMPARE(form.CBoxInterval->currentText(), QStringLiteral("2"));
+    QCOMPARE(form.CBoxMark->currentText(), QStringLiteral("白"));
+    QCOMPARE(form.CBoxRnum->toolTip(), QStringLiteral("縦15分割"));
+    QCOMPARE(form.CBoxSide->toolTip(), QStringLiteral("テスト対象の目"));
+    QCOMPARE(form.CBoxRegion->toolTip(), QStringLiteral("テスト範囲"));
+    QCOMPARE(form.CBoxSize->toolTip(), QStringLiteral("ウインドウ幅に対して"));
+    QVERIFY(form.CBoxRegion->isEditable());
+    QVERIFY(!form.CBoxSide->isEditable());
+    QCOMPARE(form.statusText(),
+             QStringLiteral("[開始]をクリックして下さい. 現在全面がテスト範囲です"));
+    QCOMPARE(checkedCells(form), 20 * 15);
+    QVERIFY(form.CheckedTarget[19][14]);
+    QVERIFY(!form.CheckedTarget[20][0]);
+    QVERIFY(!form.Timer1->isActive());
+    QCOMPARE(form.Timer1->interval(), 2000);
+    QCOMPARE(form.Timer1->timerType(), Qt::PreciseTimer);
+}
+
+void TestMainWindow::startup_readsResolutionsOnce()
+{
+    ScriptedPlatform platform;
+    platform.screenPpi = QSize(120, 0); // a device reporting nothing counts as 96
+    platform.printerPpi = QSize(600, 300);
+    TFormMain form(platform);
+    QCOMPARE(form.geometry.MonitorResX, 120);
+    QCOMPARE(form.geometry.MonitorResY, 96);
+    QCOMPARE(form.geometry.PrinterResX, 600);
+    QCOMPARE(form.geometry.PrinterResY, 300);
+    platform.screenPpi = QSize(72, 72);
+    form.show();
+    QCOMPARE(form.geometry.MonitorResX, 120);
+}
+
+void TestMainWindow::layout()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    QCOMPARE(form.Panel1->height(), 41);
+    QCOMPARE(form.Button1->geometry(), QRect(8, 10, 49, 25));
+    QCOMPARE(form.Button1->text(), QStringLiteral("開始(&B)"));
+    QCOMPARE(form.Button1->toolTip(), QStringLiteral("テスト開始"));
+    QCOMPARE(form.CBoxSide->geometry(), QRect(63, 11, 57, 21));
+    QCOMPARE(form.CBoxRegion->geometry(), QRect(128, 11, 65, 21));
+    QCOMPARE(form.CBoxRnum->geometry(), QRect(241, 11, 48, 21));
+    QCOMPARE(form.CBoxSize->geometry(), QRect(330, 11, 55, 21));
+    QCOMPARE(form.CBoxInterval->geometry(), QRect(441, 11, 46, 21));
+    QCOMPARE(form.CBoxMark->geometry(), QRect(523, 11, 57, 21));
+    QCOMPARE(form.ImgSample->geometry(), QRect(586, 12, 16, 16));
+    QCOMPARE(form.Label2->text(), QStringLiteral("横分割"));
+    QCOMPARE(form.Label4->toolTip(), QStringLiteral("マーク表示サイズ"));
+    QCOMPARE(form.Label5->text(), QStringLiteral("間隔(秒)"));
+    QCOMPARE(form.Label5->toolTip(), QStringLiteral("マーク表示間隔"));
+    QCOMPARE(form.Label1->toolTip(), QStringLiteral("マーク表示"));
+    QCOMPARE(form.StatusBar1->height(), 19);
+    QCOMPARE(form.ImgMain->minimumSize(), QSize(640, 480));
+    // The mark image starts empty at (8, 90) of the client area, above the test area.
+    QCOMPARE(form.ImgTarget->geometry(), QRect(8, 90, 25, 25));
+    QVERIFY(form.ImgTarget->picture().isNull());
+    QCOMPARE(form.ImgTarget->parentWidget(), form.centralWidget());
+}
+
+void TestMainWindow::menu_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("checkable");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("TextPrint") << "TextPrint" << "テキスト印刷(&T)" << false << false;
+    QTest::newRow("PicturePrint") << "PicturePrint" << "ピクチャー印刷(&P)" << false << false;
+    QTest::newRow("S1") << "S1" << "保存(&S)" << false << false;
+    QTest::newRow("L1") << "L1" << "データ読込(&L)" << false << false;
+    QTest::newRow("X1") << "X1" << "終了(&X)" << false << false;
+    QTest::newRow("R1") << "R1" << "ランダム表示(&R)" << true << true;
+    QTest::newRow("T1") << "T1" << "間引き表示(&T)" << true << false;
+    QTest::newRow("A1") << "A1" << "このソフトウェアについて(&A)" << false << false;
+    QTest::newRow("S2") << "S2" << "作者のホームページ(&S)" << false << false;
+    QTest::newRow("H2") << "H2" << "ヘルプ(&H)" << false << false;
+}
+
+void TestMainWindow::menu()
+{
+    QFETCH(QString, name);
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    auto *action = form.findChild<QAction *>(name);
+    QVERIFY(action);
+    QTEST(action->text(), "caption");
+    QTEST(action->isCheckable(), "checkable");
+    QTEST(action->isChecked(), "checked");
+    QVERIFY(action->isEnabled());
+
+    QStringList menus;
+    for (QAction *top : form.menuBar()->actions())
+        menus << top->text();
+    QCOMPARE(menus, QStringList({"ファイル(&F)", "テスト(&T)", "ヘルプ(&H)"}));
+}
+
+void TestMainWindow::coupling_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("columnsText");
+    QTest::addColumn<QString>("sizeText");
+    QTest::addColumn<int>("SizeIdx");
+    QTest::addColumn<int>("L_num");
+    QTest::addColumn<QString>("hint");
+
+    // SizeIdx starts at 50, which no size item gives: it shows whether the size was read.
+    QTest::newRow("200 columns") << "columns" << 10 << "200" << "1/200" << 200 << 150
+                                 << "縦150分割";
+    QTest::newRow("8 columns") << "columns" << 0 << "8" << "1/20" << 50 << 6 << "縦6分割";
+    QTest::newRow("size 1/8") << "size" << 0 << "8" << "1/8" << 8 << 6 << "縦6分割";
+    QTest::newRow("size 1/40") << "size" << 4 << "20" << "1/40" << 40 << 15 << "縦15分割";
+}
+
+void TestMainWindow::coupling()
+{
+    QFETCH(QString, box);
+    QFETCH(int, index);
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    choose(box == "columns" ? form.CBoxRnum : form.CBoxSize, index);
+    QTEST(form.CBoxRnum->currentText(), "columnsText");
+    QTEST(form.CBoxSize->currentText(), "sizeText");
+    QTEST(form.myTestPattern.SizeIdx, "SizeIdx");
+    QTEST(form.myTestPattern.L_num, "L_num");
+    QTEST(form.CBoxRnum->toolTip(), "hint");
+    QCOMPARE(form.myTestPattern.R_num, form.CBoxRnum->currentText().toInt());
+}
+
+void TestMainWindow::settingFromCode_runsNoHandler()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    form.CBoxRnum->setCurrentIndex(10);
+    form.CBoxSize->setCurrentIndex(0);
+    form.CBoxInterval->setCurrentIndex(9);
+    form.CBoxMark->setCurrentIndex(2);
+    const QImage sample = form.ImgSample->pixmap().toImage();
+    QCOMPARE(form.myTestPattern.R_num, 20);
+    QCOMPARE(form.myTestPattern.L_num, 15);
+    QCOMPARE(form.myTestPattern.SizeIdx, 50);
+    QCOMPARE(form.myTestPattern.msec_Interval, 2000);
+    QCOMPARE(form.Timer1->interval(), 2000);
+    QCOMPARE(form.CBoxRnum->toolTip(), QStringLiteral("縦15分割"));
+    QCOMPARE(sample.pixelColor(3, 0), QColor(255, 255, 255));
+}
+
+void TestMainWindow::interval()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    choose(form.CBoxInterval, 9);
+    QCOMPARE(form.myTestPattern.msec_Interval, 10000);
+    QCOMPARE(form.Timer1->interval(), 10000);
+    choose(form.CBoxInterval, 0);
+    QCOMPARE(form.Timer1->interval(), 1000);
+}
+
+void TestMainWindow::brightness_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QColor>("stripe");
+    QTest::newRow("灰２") << 2 << QColor(128, 128, 128);
+    QTest::newRow("灰１") << 1 << QColor(192, 192, 192);
+    QTest::newRow("白 again") << 0 << QColor(255, 255, 255);
+}
+
+void TestMainWindow::brightness()
+{
+    QFETCH(int, index);
+    QFETCH(QColor, stripe);
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    choose(form.CBoxMark, 2);
+    choose(form.CBoxMark, index);
+    const QImage sample = form.ImgSample->pixmap().toImage();
+    QCOMPARE(sample.size(), QSize(16, 16));
+    // Each pattern pixel is 2 by 2: columns 0-1 black, 2-3 striped, and so on.
+    for (int x = 0; x < 16; ++x)
+        QCOMPARE(sample.pixelColor(x, 9), (x / 2) % 2 ? stripe : QColor(0, 0, 0));
+    QCOMPARE(form.myTestPattern.MarkType, 1);
+}
+
+void TestMainWindow::enableOptions()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    form.EnableOptions(false);
+    for (QComboBox *box : {form.CBoxSide, form.CBoxRegion, form.CBoxRnum, form.CBoxSize,
+                           form.CBoxInterval, form.CBoxMark})
+        QVERIFY(!box->isEnabled());
+    QVERIFY(form.Button1->isEnabled());
+    QVERIFY(form.X1->isEnabled());
+    form.EnableOptions(true);
+    QVERIFY(form.CBoxMark->isEnabled() && form.CBoxSide->isEnabled());
+}
+
+void TestMainWindow::formShow_fitsTestArea43()
+{
+    ScriptedPlatform platform;
+    platform.workRect = QRect(0, 0, 1280, 984);
+    TFormMain form(platform);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QSize area = form.ImgMain->size();
+    QCOMPARE(form.InitSize, form.frameGeometry().size() - area);
+    const WindowFit fit = fitMainWindow(platform.workRect, form.InitSize,
+                                        form.InitSize + QSize(640, 480));
+    QCOMPARE(form.frameGeometry(), fit.frame);
+    QCOMPARE(area.height(), 974 - form.InitSize.height());
+    QCOMPARE(area.width(), area.height() * 4 / 3);
+}
+
+void TestMainWindow::formResize_rebuildsPicture()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(form.size() + QSize(101, 37));
+    QTRY_COMPARE(form.testArea.image().size(), form.ImgMain->size());
+    QCOMPARE(form.testArea.CenterPos,
+             QPoint(form.ImgMain->width() / 2, form.ImgMain->height() / 2));
+    QCOMPARE(form.testArea.ImageWidth, form.ImgMain->width() * 2.54 / 96);
+    // Ticks in the top row at the centre and a centimetre to the right.
+    const QImage &image = form.testArea.image();
+    QCOMPARE(image.pixel(form.testArea.CenterPos.x(), 0), colours::Grey);
+    QCOMPARE(image.pixel(form.testArea.CenterPos.x() + 37, 4), colours::Grey);
+}
+
+void TestMainWindow::helpAndHome_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("help opens") << "H2" << true;
+    QTest::newRow("help fails") << "H2" << false;
+    QTest::newRow("home opens") << "S2" << true;
+    QTest::newRow("home fails") << "S2" << false;
+}
+
+void TestMainWindow::helpAndHome()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, opens);
+    ScriptedPlatform platform;
+    platform.urlOpens = opens;
+    TFormMain form(platform);
+    form.findChild<QAction *>(item)->trigger();
+    // The manual is copied beside the program, so the request reaches the desktop.
+    QCOMPARE(platform.openedUrls.size(), 1);
+    QVERIFY(platform.openedUrls.first().isValid());
+    const QStringList expected =
+        opens ? QStringList() : QStringList{"エラー：繰り返し発生する場合作者へご連絡下さい"};
+    QCOMPARE(platform.messages, expected);
+}
+
+void TestMainWindow::quit()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.X1->trigger();
+    QVERIFY(!form.isVisible());
+    QVERIFY(platform.questions.isEmpty());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,123 @@
+#include "display/geometry.h"
+
+#include <QtTest>
+
+class TestGeometry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cmToPixels_data();
+    void cmToPixels();
+    void pixelsToCm();
+    void usableResolution_zeroIs96();
+    void fitMainWindow_data();
+    void fitMainWindow();
+};
+
+static Geometry devices()
+{
+    Geometry g;
+    g.MonitorResX = 96;
+    g.MonitorResY = 72;
+    g.PrinterResX = 600;
+    g.PrinterResY = 300;
+    return g;
+}
+
+void TestGeometry::cmToPixels_data()
+{
+    QTest::addColumn<bool>("onPrinter");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<double>("pixels"); // the exact length wanted, converted to cm below
+    QTest::addColumn<int>("expected");
+
+    // Exact halves go to the even neighbour, on both devices and in both directions.
+    QTest::newRow("screen x 2.5") << false << false << 2.5 << 2;
+    QTest::newRow("screen x 3.5") << false << false << 3.5 << 4;
+    QTest::newRow("screen y 2.5") << false << true << 2.5 << 2;
+    QTest::newRow("screen y 3.5") << false << true << 3.5 << 4;
+    QTest::newRow("printer x 2.5") << true << false << 2.5 << 2;
+    QTest::newRow("printer y 3.5") << true << true << 3.5 << 4;
+    QTest::newRow("screen x -2.5") << false << false << -2.5 << -2;
+    QTest::newRow("screen x -3.5") << false << false << -3.5 << -4;
+    QTest::newRow("printer y -2.5") << true << true << -2.5 << -2;
+    QTest::newRow("screen x 2.6") << false << false << 2.6 << 3;
+    QTest::newRow("printer x -7.4") << true << false << -7.4 << -7;
+}
+
+void TestGeometry::cmToPixels()
+{
+    QFETCH(bool, onPrinter);
+    QFETCH(bool, vertical);
+    QFETCH(double, pixels);
+    QFETCH(int, expected);
+    const Geometry g = devices();
+    const int res = onPrinter ? (vertical ? g.PrinterResY : g.PrinterResX)
+                              : (vertical ? g.MonitorResY : g.MonitorResX);
+    // The length in centimetres that the device shows as exactly that many pixels.
+    const double cm = pixels / res * 2.54;
+    const int got = vertical ? g.CmToPixelsY(onPrinter, cm) : g.CmToPixelsX(onPrinter, cm);
+    QCOMPARE(got, expected);
+}
+
+void TestGeometry::pixelsToCm()
+{
+    const Geometry g = devices();
+    QCOMPARE(g.PixelsToCmX(96, false), 2.54);
+    QCOMPARE(g.PixelsToCmY(72, false), 2.54);
+    QCOMPARE(g.PixelsToCmX(600, true), 2.54);
+    QCOMPARE(g.PixelsToCmY(-150, true), -1.27);
+    QVERIFY(qAbs(g.PixelsToCmX(1141, false) - 30.189) < 0.001);
+}
+
+void TestGeometry::usableResolution_zeroIs96()
+{
+    QCOMPARE(usableResolution(0), 96);
+    QCOMPARE(usableResolution(-5), 96);
+    QCOMPARE(usableResolution(600), 600);
+}
+
+void TestGeometry::fitMainWindow_data()
+{
+    QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<QSize>("initSize");
+    QTest::addColumn<QRect>("expected");
+    QTest::addColumn<bool>("byWidth");
+
+    const QSize init(16, 118);
+    // Exactly 4:3 available: fitted by width (by height it would be 1202 by 1008).
+    QTest::newRow("exactly 4:3") << QRect(0, 0, 1216, 1018) << init
+                                 << QRect(10, 7, 1196, 1003) << true;
+    QTest::newRow("wide") << QRect(0, 0, 1280, 984) << init << QRect(61, 5, 1157, 974) << false;
+    QTest::newRow("tall") << QRect(0, 0, 1024, 1240) << init << QRect(10, 190, 1004, 859)
+                          << true;
+    QTest::newRow("offset work area") << QRect(100, 40, 1280, 984) << init
+                                      << QRect(161, 45, 1157, 974) << false;
+    // Too small: the window keeps its minimum, the other side follows from the size taken,
+    // and centring gives negative offsets on both sides.
+    QTest::newRow("too small, wide") << QRect(0, 0, 600, 500) << init
+                                     << QRect(-28, -49, 656, 598) << false;
+    QTest::newRow("too small, tall") << QRect(0, 0, 600, 700) << init
+                                     << QRect(-28, 51, 656, 598) << true;
+}
+
+void TestGeometry::fitMainWindow()
+{
+    QFETCH(QRect, workArea);
+    QFETCH(QSize, initSize);
+    QFETCH(QRect, expected);
+    QFETCH(bool, byWidth);
+    const QSize minimumOuter = initSize + QSize(640, 480);
+    const WindowFit fit = ::fitMainWindow(workArea, initSize, minimumOuter);
+    QCOMPARE(fit.frame, expected);
+    QCOMPARE(fit.byWidth, byWidth);
+    // The test area inside is 4:3, its second side truncated from the first.
+    const QSize area = fit.frame.size() - initSize;
+    if (byWidth)
+        QCOMPARE(area.height(), area.width() * 3 / 4);
+    else
+        QCOMPARE(area.width(), area.height() * 4 / 3);
+}
+
+QTEST_APPLESS_MAIN(TestGeometry)
+#include "tst_geometry.moc"

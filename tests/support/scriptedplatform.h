@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+#include <functional>
+
+/// A platform that answers from queues and records what the program asked, so that window
+/// tests run offscreen without anybody at the keyboard.
+class ScriptedPlatform : public Platform
+{
+public:
+    QSize screenResolution() override { return screenPpi; }
+    QSize printerResolution() override { return printerPpi; }
+    QRect workArea() override { return workRect; }
+    QDateTime now() override { return clock; }
+
+    void showMessage(QWidget *parent, const QString &text) override;
+    Answer ask(QWidget *parent, const QString &text, bool withCancel) override;
+    int execModal(QDialog *dialog) override;
+    QString saveFileName(QWidget *parent) override;
+    QString openFileName(QWidget *parent) override;
+    bool choosePrinter(QWidget *parent, QPrinter *printer) override;
+    void beep() override { ++beeps; }
+    bool openUrl(const QUrl &url) override;
+
+    // What the machine reports.
+    QSize screenPpi{96, 96};
+    QSize printerPpi{600, 600};
+    QRect workRect{0, 0, 1280, 984};
+    QDateTime clock{QDate(2024, 4, 15), QTime(14, 3, 27)};
+    bool urlOpens = true;
+
+    // What the user will answer, first in first out; an empty queue answers No, Rejected, "".
+    QQueue<Answer> answers;
+    /// Each modal dialog is handed to the next of these, which returns its result.
+    QQueue<std::function<int(QDialog *)>> modalScript;
+    QQueue<QString> saveNames;
+    QQueue<QString> openNames;
+    QQueue<bool> printerChoices;
+
+    // What the program asked.
+    QStringList messages;
+    QStringList questions;
+    QList<QDialog *> modalDialogs;
+    QList<QUrl> openedUrls;
+    int beeps = 0;
+};
