@@ -17,9 +17,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRubberBand>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
 
 #ifndef POMERAND_HOME_URL
 #define POMERAND_HOME_URL ""
@@ -74,6 +78,9 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     ImgTarget->setGeometry(8, 90, 25, 25);
     ImgTarget->raise();
 
+    BevelRange = new QRubberBand(QRubberBand::Rectangle, client);
+    BevelRange->hide();
+
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setFixedHeight(19);
     StatusBar1->setSizeGripEnabled(false);
@@ -94,6 +101,13 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     ImgSample->setPixmap(QPixmap::fromImage(ImgBright0.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
 
     connect(ImgMain, &TestAreaWidget::resized, this, &TFormMain::FormResize);
+    connect(ImgMain, &TestAreaWidget::mouseDown, this, &TFormMain::ImgMainMouseDown);
+    connect(ImgMain, &TestAreaWidget::mouseMove, this, &TFormMain::ImgMainMouseMove);
+    connect(ImgMain, &TestAreaWidget::mouseUp, this, &TFormMain::ImgMainMouseUp);
+    connect(CBoxSide, &QComboBox::activated, this, &TFormMain::CBoxSideChange);
+    connect(CBoxRegion, &QComboBox::activated, this, &TFormMain::CBoxRegionChange);
+    // Typing into the region box changes its selection too.
+    connect(CBoxRegion->lineEdit(), &QLineEdit::textEdited, this, &TFormMain::CBoxRegionChange);
     connect(CBoxRnum, &QComboBox::activated, this, &TFormMain::CBoxRnumChange);
     connect(CBoxSize, &QComboBox::activated, this, &TFormMain::CBoxSizeChange);
     connect(CBoxInterval, &QComboBox::activated, this, &TFormMain::CBoxIntervalChange);
@@ -176,6 +190,8 @@ void TFormMain::buildMenu()
     S2 = item(help, "作者のホームページ(&S)", "S2");
     H2 = item(help, "ヘルプ(&H)", "H2");
 
+    // A checkable action has already flipped its check when triggered reports it.
+    connect(T1, &QAction::triggered, this, &TFormMain::T1Click);
     connect(X1, &QAction::triggered, this, &TFormMain::X1Click);
     connect(A1, &QAction::triggered, this, &TFormMain::A1Click);
     connect(S2, &QAction::triggered, this, &TFormMain::S2Click);
@@ -295,9 +311,77 @@ void TFormMain::CBoxMarkChange()
     ImgSample->setPixmap(QPixmap::fromImage(pattern.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
 }
 
+int TFormMain::regionIndex() const
+{
+    return CBoxRegion->findText(CBoxRegion->currentText(), Qt::MatchExactly);
+}
+
 void TFormMain::ApplyRegionPreset()
 {
-    // Filled in with the region presets.
+    ::ApplyRegionPreset(CheckedTarget, myTestPattern.R_num, myTestPattern.L_num, regionIndex(),
+                        CBoxSide->currentIndex(), T1->isChecked());
+}
+
+void TFormMain::CBoxRegionChange()
+{
+    sRegionOption = regionWord(regionIndex());
+    setStatusText(QStringLiteral("[開始]をクリックして下さい. 現在") + sRegionOption
+                  + QStringLiteral("がテスト範囲です"));
+    ApplyRegionPreset();
+    ViewCheckedTargets();
+}
+
+void TFormMain::CBoxSideChange()
+{
+    ApplyRegionPreset();
+    ViewCheckedTargets();
+}
+
+void TFormMain::T1Click()
+{
+    ApplyRegionPreset();
+    ViewCheckedTargets();
+}
+
+void TFormMain::ImgMainMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &pos)
+{
+    if (fTesting)
+        return;
+    const QPoint p = pos + ImgMain->pos();
+    rctBevelRange.Left = p.x();
+    rctBevelRange.Top = p.y();
+    BevelRange->setGeometry(p.x(), p.y(), 0, 0);
+    BevelRange->show();
+    BevelRange->raise();
+}
+
+void TFormMain::ImgMainMouseMove(Qt::KeyboardModifiers, const QPoint &pos)
+{
+    if (fTesting)
+        return;
+    const QPoint p = pos + ImgMain->pos();
+    rctBevelRange.Right = p.x();
+    rctBevelRange.Bottom = p.y();
+    BevelRange->setGeometry(std::min(rctBevelRange.Left, rctBevelRange.Right),
+                            std::min(rctBevelRange.Top, rctBevelRange.Bottom),
+                            std::abs(rctBevelRange.Right - rctBevelRange.Left),
+                            std::abs(rctBevelRange.Bottom - rctBevelRange.Top));
+}
+
+void TFormMain::ImgMainMouseUp(Qt::MouseButton, Qt::KeyboardModifiers shift, const QPoint &)
+{
+    if (fTesting)
+        return;
+    // The band as the last move left it; the release point itself is not used.
+    const QRect band = BevelRange->geometry();
+    const int left = band.x() - ImgMain->x();
+    const int top = band.y() - ImgMain->y();
+    const Band inArea{left, top, left + band.width(), top + band.height()};
+    const bool hit = applyBand(CheckedTarget, myTestPattern.R_num, myTestPattern.L_num,
+                               ImgMain->size(), inArea, !(shift & Qt::ShiftModifier));
+    BevelRange->hide();
+    if (hit)
+        ViewCheckedTargets();
 }
 
 void TFormMain::ViewCheckedTargets()

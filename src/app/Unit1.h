@@ -18,8 +18,18 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QRubberBand;
 class QStatusBar;
 class QTimer;
+
+/// A rectangle as four edges, not normalised: Right may lie left of Left.
+struct TRect
+{
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
 
 /// The main window: tool bar, menu, test area and status bar. It owns all state of a test.
 class TFormMain : public QMainWindow
@@ -34,6 +44,13 @@ public:
     /// The status bar's one text.
     QString statusText() const;
     void setStatusText(const QString &text);
+
+    /// Selected index of the region box: the item its text names exactly, else -1.
+    int regionIndex() const;
+    /// Rewrites the test-range mask of the current grid from the region, eye and thinning.
+    void ApplyRegionPreset();
+    /// Draws the test range on the test area.
+    void ViewCheckedTargets();
 
     /// Web addresses of the help page and the author's home page.
     static QUrl helpUrl();
@@ -59,6 +76,7 @@ public:
     MarkImage *ImgTarget;
     QStatusBar *StatusBar1;
     QTimer *Timer1;
+    QRubberBand *BevelRange;
 
     // Menu
     QAction *TextPrint;
@@ -85,10 +103,18 @@ public:
     TestArea testArea; ///< the picture of ImgMain, ImageWidth, ImageHeight, CenterPos
     TTestPattern myTestPattern;
     TargetMask CheckedTarget;
+    QString sRegionOption;  ///< word of the region preset last chosen
+    TRect rctBevelRange;    ///< press point and latest pointer position, client coordinates
     QSize InitSize;
     bool fTesting = false;
 
 public slots:
+    void CBoxRegionChange();
+    void CBoxSideChange();
+    void T1Click();
+    void ImgMainMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint &pos);
+    void ImgMainMouseMove(Qt::KeyboardModifiers shift, const QPoint &pos);
+    void ImgMainMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint &pos);
     void CBoxRnumChange();
     void CBoxSizeChange();
     void CBoxIntervalChange();
@@ -107,8 +133,6 @@ private:
     void FormCreate();
     void FormShow();
     void FormResize();
-    void ApplyRegionPreset();
-    void ViewCheckedTargets();
     void buildToolBar();
     void buildMenu();
     void applyGridChange(const options::GridChange &change);

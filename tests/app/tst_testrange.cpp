@@ -1,0 +1,236 @@
+#include "Unit1.h"
+#include "display/markimage.h"
+#include "display/testareawidget.h"
+#include "scriptedplatform.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRubberBand>
+#include <QtTest>
+
+namespace {
+
+void choose(QComboBox *box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+int checkedCells(const TFormMain &form)
+{
+    int n = 0;
+    for (int c = 0; c < form.myTestPattern.R_num; ++c)
+        for (int r = 0; r < form.myTestPattern.L_num; ++r)
+            n += form.CheckedTarget[c][r];
+    return n;
+}
+
+// A shown main window whose test area is exactly the given size.
+void showWithArea(TFormMain &form, const QSize &area)
+{
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(form.size() + area - form.ImgMain->size());
+    QTRY_COMPARE(form.ImgMain->size(), area);
+}
+
+void drag(QWidget *area, const QPoint &from, const QPoint &to, Qt::KeyboardModifiers atPress,
+          Qt::KeyboardModifiers atRelease)
+{
+    QTest::mousePress(area, Qt::LeftButton, atPress, from);
+    QTest::mouseMove(area, (from + to) / 2);
+    QTest::mouseMove(area, to);
+    QTest::mouseRelease(area, Qt::LeftButton, atRelease, to);
+}
+
+} // namespace
+
+class TestTestRange : public QObject
+{
+    Q_OBJECT
+private slots:
+    void region_data();
+    void region();
+    void regionTyped_isNoItem();
+    void side_innerFollowsEye();
+    void thinning_togglesAndDiscardsEdits();
+    void columnsChange_rebuildsMask();
+    void band_data();
+    void band();
+    void band_nothingWhileTesting();
+    void band_markImageTakesItsOwnClicks();
+};
+
+void TestTestRange::region_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("cells");
+    QTest::newRow("全体") << 0 << "全面" << 300;
+    QTest::newRow("上側") << 1 << "上側" << 160;
+    QTest::newRow("下側") << 2 << "下側" << 160;
+    QTest::newRow("内側") << 3 << "内側" << 165;
+    QTest::newRow("外側") << 4 << "外側" << 165;
+}
+
+void TestTestRange::region()
+{
+    QFETCH(int, index);
+    QFETCH(QString, word);
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    QVERIFY(form.sRegionOption.isEmpty());
+    choose(form.CBoxRegion, index);
+    QCOMPARE(form.sRegionOption, word);
+    QCOMPARE(form.statusText(),
+             QStringLiteral("[開始]をクリックして下さい. 現在") + word + "がテスト範囲です");
+    QTEST(checkedCells(form), "cells");
+}
+
+void TestTestRange::regionTyped_isNoItem()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    choose(form.CBoxRegion, 1);
+    QTest::keyClicks(form.CBoxRegion->lineEdit(), QStringLiteral("x"));
+    QCOMPARE(form.regionIndex(), -1);
+    QCOMPARE(form.sRegionOption, QStringLiteral("外側"));
+    QCOMPARE(checkedCells(form), 300); // no item: the whole grid
+    // Typing an item's exact text selects that item.
+    form.CBoxRegion->lineEdit()->clear();
+    form.CBoxRegion->lineEdit()->insert(QStringLiteral("上側")); // as typed: textEdited fires
+    QCOMPARE(form.sRegionOption, QStringLiteral("上側"));
+    QCOMPARE(checkedCells(form), 160);
+}
+
+void TestTestRange::side_innerFollowsEye()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    choose(form.CBoxRegion, 3);
+    const QString status = form.statusText();
+    QVERIFY(form.CheckedTarget[0][0] && !form.CheckedTarget[19][0]);
+    choose(form.CBoxSide, 1);
+    QVERIFY(!form.CheckedTarget[0][0] && form.CheckedTarget[19][0]);
+    QVERIFY(form.CheckedTarget[9][14] && !form.CheckedTarget[8][14]);
+    QCOMPARE(form.statusText(), status); // the eye leaves the status as it is
+}
+
+void TestTestRange::thinning_togglesAndDiscardsEdits()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    form.T1->trigger();
+    QVERIFY(form.T1->isChecked());
+    QCOMPARE(checkedCells(form), 150);
+    QVERIFY(!form.CheckedTarget[0][0] && form.CheckedTarget[1][0]);
+    form.CheckedTarget[1][0] = false; // as a rubber band would
+    form.T1->trigger();
+    QVERIFY(!form.T1->isChecked());
+    QCOMPARE(checkedCells(form), 300);
+}
+
+void TestTestRange::columnsChange_rebuildsMask()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    choose(form.CBoxRegion, 1);
+    choose(form.CBoxRnum, 0); // 8 by 6: upper part rows 0-3
+    QCOMPARE(checkedCells(form), 8 * 4);
+    choose(form.CBoxSize, 10); // only the size moves: the mask stays
+    form.CheckedTarget[0][0] = false;
+    choose(form.CBoxSize, 9);
+    QVERIFY(!form.CheckedTarget[0][0]);
+    choose(form.CBoxRnum, 10); // 200 by 150
+    QCOMPARE(checkedCells(form), 200 * 76);
+}
+
+void TestTestRange::band_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<int>("atPress");
+    QTest::addColumn<int>("atRelease");
+    QTest::addColumn<QList<QPoint>>("cleared"); // start: every cell set but these two rows
+
+    // 800 by 600, 20 by 15 cells: centres at 20, 60, 100... in both directions.
+    QTest::newRow("example sets (1,1) and (2,1)")
+        << QPoint(50, 50) << QPoint(130, 90) << 0 << 0 << QList<QPoint>{};
+    QTest::newRow("reversed drag, same cells")
+        << QPoint(130, 90) << QPoint(50, 50) << 0 << 0 << QList<QPoint>{};
+    QTest::newRow("shift at release clears")
+        << QPoint(50, 50) << QPoint(130, 90) << 0 << int(Qt::ShiftModifier)
+        << QList<QPoint>{{1, 1}, {2, 1}};
+    QTest::newRow("shift only at press sets")
+        << QPoint(50, 50) << QPoint(130, 90) << int(Qt::ShiftModifier) << 0 << QList<QPoint>{};
+    QTest::newRow("zero size on a centre")
+        << QPoint(60, 60) << QPoint(60, 60) << 0 << int(Qt::ShiftModifier)
+        << QList<QPoint>{{1, 1}};
+    QTest::newRow("ends outside the area")
+        << QPoint(50, 30) << QPoint(-40, -40) << 0 << int(Qt::ShiftModifier)
+        << QList<QPoint>{{0, 0}};
+}
+
+void TestTestRange::band()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(int, atPress);
+    QFETCH(int, atRelease);
+    QFETCH(QList<QPoint>, cleared);
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    showWithArea(form, QSize(800, 600));
+    // Rows 0 and 1 are cleared beforehand, so a set shows as much as a clear.
+    const bool setting = !(atRelease & Qt::ShiftModifier);
+    for (int c = 0; c < 20; ++c)
+        for (int r = 0; r < 15; ++r)
+            form.CheckedTarget[c][r] = setting ? r > 1 : true;
+
+    drag(form.ImgMain, from, to, Qt::KeyboardModifiers(atPress),
+         Qt::KeyboardModifiers(atRelease));
+    QVERIFY(form.BevelRange->isHidden());
+    QCOMPARE(form.rctBevelRange.Left, from.x() + form.ImgMain->x());
+    QCOMPARE(form.rctBevelRange.Bottom, to.y() + form.ImgMain->y());
+    if (setting) {
+        const QList<QPoint> set{{1, 1}, {2, 1}};
+        for (int c = 0; c < 20; ++c)
+            for (int r = 0; r < 2; ++r)
+                QCOMPARE(form.CheckedTarget[c][r], set.contains(QPoint(c, r)));
+    } else {
+        for (int c = 0; c < 20; ++c)
+            for (int r = 0; r < 15; ++r)
+                QCOMPARE(form.CheckedTarget[c][r], !cleared.contains(QPoint(c, r)));
+    }
+}
+
+void TestTestRange::band_nothingWhileTesting()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    showWithArea(form, QSize(800, 600));
+    form.fTesting = true;
+    QTest::mousePress(form.ImgMain, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
+    QVERIFY(form.BevelRange->isHidden());
+    QTest::mouseMove(form.ImgMain, QPoint(700, 500));
+    QTest::mouseRelease(form.ImgMain, Qt::LeftButton, Qt::ShiftModifier, QPoint(700, 500));
+    QCOMPARE(checkedCells(form), 300);
+    QCOMPARE(form.rctBevelRange.Right, 0);
+}
+
+void TestTestRange::band_markImageTakesItsOwnClicks()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    showWithArea(form, QSize(800, 600));
+    // The empty mark image covers test-area pixels 8-32 across and 49-73 down.
+    QCOMPARE(form.ImgTarget->geometry().topLeft() - form.ImgMain->pos(), QPoint(8, 49));
+    QTest::mousePress(form.ImgTarget, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(form.BevelRange->isHidden());
+    QCOMPARE(form.rctBevelRange.Left, 0);
+    QTest::mouseRelease(form.ImgTarget, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+QTEST_MAIN(TestTestRange)
+#include "tst_testrange.moc"
