@@ -143,3 +143,124 @@ void TestArea::drawTicks()
             break;
     }
 }
+
+void TestArea::FillSquare(int cx, int cy, int w, int h, QRgb colour)
+{
+    w = std::max(w, 5);
+    h = std::max(h, 5);
+    const int left = cx - w / 2;
+    const int top = cy - h / 2;
+    // Both far edges are filled too, so the square is one pixel larger than asked each way.
+    fillPixels(left, top, left + w, top + h, colour);
+}
+
+// Each arm runs from its tip towards the centre, so the centre pixel is covered by none.
+void TestArea::DrawCross(int x, int y, int ax, int ay, QRgb colour)
+{
+    setPen(colour, 1);
+    DrawLine(x - ax, y, x, y);
+    DrawLine(x, y - ay, x, y);
+    DrawLine(x + ax, y, x, y);
+    DrawLine(x, y + ay, x, y);
+}
+
+void TestArea::DrawCellMarker(bool inRange, double x, double y)
+{
+    const int cx = m_geometry.CmToPixelsX(false, x);
+    const int cy = m_geometry.CmToPixelsY(false, y);
+    const int ax = m_geometry.CmToPixelsX(false, ImageWidth / 100 / 2);
+    const int ay = m_geometry.CmToPixelsY(false, ImageHeight / 100 / 2);
+    if (inRange)
+        setPen(colours::White, 1);
+    else
+        setPen(colours::Black, 3);
+    DrawLine(cx, cy, cx - ax, cy);
+    DrawLine(cx, cy, cx, cy - ay);
+    DrawLine(cx, cy, cx + ax, cy);
+    DrawLine(cx, cy, cx, cy + ay);
+}
+
+// Markers come after the fixation cross and row by row, so a black marker of a cell outside
+// the range cuts into the cross and into the markers drawn before it.
+void TestArea::ViewCheckedTargets(const TargetMask &mask, int columns, int rows)
+{
+    FillScreen(colours::Black);
+    DrawFixationCross(ImageWidth / 50);
+    columns = std::clamp(columns, 0, MaxColumns);
+    rows = std::clamp(rows, 0, MaxRows);
+    const double cw = ImageWidth / columns;
+    const double rh = ImageHeight / rows;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            DrawCellMarker(mask[c][r], c * cw + cw / 2, r * rh + rh / 2);
+}
+
+void TestArea::ClearTestScreen()
+{
+    FillScreen(colours::Black);
+    DrawFixationCross(ImageWidth / 50);
+}
+
+namespace {
+
+// A decimal integer with optional leading spaces and sign and nothing after the digits.
+// At most five characters are read, so the value cannot overflow.
+bool parseField(const QString &text, int *value)
+{
+    int i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    if (i == text.size())
+        return false;
+    int result = 0;
+    for (; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return false;
+        result = result * 10 + (ch.unicode() - '0');
+    }
+    *value = negative ? -result : result;
+    return true;
+}
+
+} // namespace
+
+bool TestArea::DrawResultPicture(int side, int columns, int rows, int sizeIdx,
+                                 const QStringList &misses, int *badLine)
+{
+    FillScreen(colours::White);
+    const double bx = side == 0 ? ImageWidth / 2 + ImageWidth / 4 : ImageWidth / 2 - ImageWidth / 4;
+    const double by = ImageHeight / 2;
+    // Both sides of the square derive from the width, so that it is square in centimetres.
+    const int sw = m_geometry.CmToPixelsX(false, ImageWidth / 50);
+    const int sh = m_geometry.CmToPixelsY(false, ImageWidth / 50);
+    FillSquare(m_geometry.CmToPixelsX(false, bx), m_geometry.CmToPixelsY(false, by), sw, sh,
+               colours::Grey);
+    DrawFixationCross(ImageWidth / 50);
+
+    const double cw = ImageWidth / columns;
+    const double rh = ImageHeight / rows;
+    // Half the mark's width before its 5-pixel minimum.
+    const int m = m_geometry.CmToPixelsX(false, ImageWidth / sizeIdx) / 2;
+    for (int i = 0; i < misses.size(); ++i) {
+        int column = 0;
+        int row = 0;
+        // Characters 1-5 and 7-11; character 6 is not read, and a short line gives only the
+        // characters it has.
+        if (!parseField(misses.at(i).mid(0, 5), &column) ||
+            !parseField(misses.at(i).mid(6, 5), &row)) {
+            if (badLine)
+                *badLine = i;
+            return false;
+        }
+        const int px = m_geometry.CmToPixelsX(false, column * cw + cw / 2);
+        const int py = m_geometry.CmToPixelsY(false, row * rh + rh / 2);
+        DrawCross(px, py, m, m, colours::Black);
+    }
+    return true;
+}

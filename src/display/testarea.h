@@ -1,10 +1,12 @@
 #pragma once
 
 #include "geometry.h"
+#include "model/targetmask.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QSize>
+#include <QStringList>
 
 /// Colours drawn on the test area.
 namespace colours {
@@ -39,6 +41,27 @@ public:
     /// Rebuilds the picture for a new size in pixels: black, cross, centimetre ticks, and
     /// ImageWidth, ImageHeight and CenterPos.
     void rebuild(const QSize &size);
+
+    /// Filled rectangle centred on (cx, cy), all in pixels: each side raised to 5, then
+    /// (w + 1) by (h + 1) pixels with the far edges included.
+    void FillSquare(int cx, int cy, int w, int h, QRgb colour);
+    /// Thin cross centred on (x, y), arms of ax and ay pixels; the centre pixel is left as it was.
+    void DrawCross(int x, int y, int ax, int ay, QRgb colour);
+    /// Marker of one grid cell centred on (x, y) in cm: white 1 pixel for a cell in the test
+    /// range, black 3 pixels for one outside, arms of 1/200 of the area's width and height.
+    void DrawCellMarker(bool inRange, double x, double y);
+    /// The mask view: black, fixation cross, then one marker per cell of a grid of columns by
+    /// rows cells; cells of the mask beyond that grid are ignored.
+    void ViewCheckedTargets(const TargetMask &mask, int columns, int rows);
+    /// The cleared screen of a test: black with the fixation cross.
+    void ClearTestScreen();
+    /// The result picture: white, grey blind-spot square for side (0 right eye, 1 left eye),
+    /// fixation cross, and a black cross per miss line ("%5d,%5d" of column and row) on a grid
+    /// of columns by rows cells, arms half a mark of 1/sizeIdx of the width (all three positive).
+    /// Stops at a miss line that does not hold two decimal integers, returning false and its
+    /// index (from 0) in badLine; the lines before it are drawn.
+    bool DrawResultPicture(int side, int columns, int rows, int sizeIdx, const QStringList &misses,
+                           int *badLine = nullptr);
 
     double ImageWidth = 0;  ///< width in cm
     double ImageHeight = 0; ///< height in cm
