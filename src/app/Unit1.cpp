@@ -1,5 +1,8 @@
 #include "Unit1.h"
 
+#include "AboutU.h"
+
+#include "display/markgeometry.h"
 #include "display/markimage.h"
 #include "display/testareawidget.h"
 #include "fonts.h"
@@ -386,7 +389,51 @@ void TFormMain::ImgMainMouseUp(Qt::MouseButton, Qt::KeyboardModifiers shift, con
 
 void TFormMain::ViewCheckedTargets()
 {
-    // Filled in with the mask view.
+    testArea.ViewCheckedTargets(CheckedTarget, myTestPattern.R_num, myTestPattern.L_num);
+    ImgMain->update();
+}
+
+void TFormMain::ClearTestScreen()
+{
+    testArea.ClearTestScreen();
+    ImgMain->update();
+}
+
+void TFormMain::SetTargetSize(bool onPrinter, double width, double height)
+{
+    const QSize size = markSize(geometry, onPrinter, width, height);
+    if (size == ImgTarget->size())
+        return;
+    ImgTarget->resize(size);
+    ResetTargetBitmap();
+}
+
+void TFormMain::ResetTargetBitmap()
+{
+    QImage picture(ImgTarget->size(), QImage::Format_RGB32);
+    picture.fill(colours::Black);
+    ImgTarget->setPicture(picture);
+}
+
+void TFormMain::FillTarget(QRgb colour)
+{
+    QImage picture(ImgTarget->size(), QImage::Format_RGB32);
+    picture.fill(colour);
+    ImgTarget->setPicture(picture);
+}
+
+void TFormMain::MoveTargetTo(bool onPrinter, double x, double y)
+{
+    ImgTarget->move(ImgMain->pos() + markTopLeft(geometry, onPrinter, x, y, ImgTarget->size()));
+}
+
+bool TFormMain::DrawResultPicture()
+{
+    const bool drawn =
+        testArea.DrawResultPicture(CBoxSide->currentIndex(), myTestPattern.R_num,
+                                   myTestPattern.L_num, myTestPattern.SizeIdx, LBoxErrPoints);
+    ImgMain->update();
+    return drawn;
 }
 
 void TFormMain::X1Click()
@@ -396,7 +443,8 @@ void TFormMain::X1Click()
 
 void TFormMain::A1Click()
 {
-    // The about box arrives with the notice window.
+    if (FormAbout)
+        m_platform.execModal(FormAbout);
 }
 
 QUrl TFormMain::helpUrl()

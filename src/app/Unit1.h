@@ -11,6 +11,8 @@
 #include <random>
 
 class Platform;
+class TFormAbout;
+class TFormGuide;
 class MarkImage;
 class TestAreaWidget;
 class QAction;
@@ -51,6 +53,20 @@ public:
     void ApplyRegionPreset();
     /// Draws the test range on the test area.
     void ViewCheckedTargets();
+    /// Black test area with the fixation cross.
+    void ClearTestScreen();
+    /// Sizes the mark image to width by height cm (at least 5 pixels each way); its picture is
+    /// replaced by an empty one only when the size changed.
+    void SetTargetSize(bool onPrinter, double width, double height);
+    /// Gives the mark image a new, empty picture of its size.
+    void ResetTargetBitmap();
+    /// Fills the mark image's picture with one colour.
+    void FillTarget(QRgb colour);
+    /// Centres the mark image on the point (x, y) cm from the test area's top-left corner.
+    void MoveTargetTo(bool onPrinter, double x, double y);
+    /// Draws the result picture from the miss list; false at a malformed miss line, whose
+    /// points before it are drawn.
+    bool DrawResultPicture();
 
     /// Web addresses of the help page and the author's home page.
     static QUrl helpUrl();
@@ -98,6 +114,10 @@ public:
     QStringList LBoxViewShaffled;
     QStringList LBoxErrPoints;
     QStringList MemoReport;
+
+    // The other windows, created after this one at start-up.
+    TFormGuide *FormGuide = nullptr;
+    TFormAbout *FormAbout = nullptr;
 
     Geometry geometry; ///< MonitorResX/Y, PrinterResX/Y and the conversions
     TestArea testArea; ///< the picture of ImgMain, ImageWidth, ImageHeight, CenterPos

@@ -1,3 +1,4 @@
+#include "AboutU.h"
 #include "Unit1.h"
 #include "display/markimage.h"
 #include "display/testareawidget.h"
@@ -49,6 +50,7 @@ private slots:
     void helpAndHome_data();
     void helpAndHome();
     void quit();
+    void about_opensModally();
 };
 
 void TestMainWindow::startup()
@@ -331,6 +333,16 @@ void TestMainWindow::quit()
     form.X1->trigger();
     QVERIFY(!form.isVisible());
     QVERIFY(platform.questions.isEmpty());
+}
+
+void TestMainWindow::about_opensModally()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    form.FormAbout = new TFormAbout(&form);
+    form.A1->trigger();
+    QCOMPARE(platform.modalDialogs, QList<QDialog *>{form.FormAbout});
+    QCOMPARE(form.FormAbout->windowTitle(), QStringLiteral("バージョン情報"));
 }
 
 QTEST_MAIN(TestMainWindow)

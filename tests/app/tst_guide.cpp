@@ -1,0 +1,363 @@
+#include "AboutU.h"
+#include "Unit1.h"
+#include "UnitGuide.h"
+#include "scriptedplatform.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+enum class Press
+{
+    Ok,
+    Cancel,
+    CloseButton
+};
+
+/// Presses a button or closes the window once the dialog's own event loop runs, and returns
+/// what exec() gave back.
+int execPressing(TFormGuide &guide, Press press)
+{
+    QTimer::singleShot(0, &guide, [&guide, press] {
+        switch (press) {
+        case Press::Ok:
+            guide.Button1->click();
+            break;
+        case Press::Cancel:
+            guide.Button2->click();
+            break;
+        case Press::CloseButton:
+            guide.close();
+            break;
+        }
+    });
+    // Should the press fail to end the showing, end it with a result no case expects
+    // rather than hang.
+    QTimer::singleShot(0, &guide, [&guide] {
+        if (guide.isVisible())
+            guide.done(-1);
+    });
+    return guide.exec();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Press)
+
+class TestGuide : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void noticeText_data();
+    void noticeText();
+    void startupNoticeIsCentredAndNotModal();
+    void buttonStripFollowsWidth();
+    void okOnNotice_data();
+    void okOnNotice();
+    void cancelOnNotice_data();
+    void cancelOnNotice();
+    void closeButtonOnNotice_data();
+    void closeButtonOnNotice();
+    void modalShowing_data();
+    void modalShowing();
+
+    void aboutLayout_data();
+    void aboutLayout();
+    void aboutComments_data();
+    void aboutComments();
+    void aboutOkAccepts();
+};
+
+void TestGuide::noticeText_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+    const auto row = [](int line, const char *text) {
+        QTest::addRow("line %d", line) << line << QString::fromUtf8(text);
+    };
+    // One line of the notice per source line, unbroken.
+    // clang-format off
+    row(1, "本プログラムは、緑内障をできるだけ早く自身で気づくことを目的としております。");
+    row(2, "テストの結果、盲点付近以外で認識できない点がある場合などは、眼科の受診をお勧めします。");
+    row(3, "たとえ、本プログラムで異常が認められない場合でも、目に違和感がある場合は早期に受診する事を");
+    row(4, "お勧めします。");
+    row(5, "また、このテストは診断の代わりではありません。診断は医療機関で行って頂きますようお願いします。");
+    row(6, "");
+    row(7, "＜ご注意＞");
+    row(11, "また、大変申し訳ありませんが、次の条件に該当する場合はご使用をご遠慮下さい。");
+    row(16, "");
+    row(17, "＜お願い＞");
+    row(18, "現時点で眼科の医師などによる監修などを受けておりません。もし、眼科医の方が使用されてお気づ");
+    row(19, "きの点等がありましたら、アドバイス等頂ければ幸いです。");
+    row(20, "");
+    row(21, "終了する場合は、[Cancel]ボタンをクリックしてください。");
+    // clang-format on
+}
+
+void TestGuide::noticeText()
+{
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    ScriptedPlatform platform;
+    TFormMain main(platform);
+    TFormGuide guide(main);
+
+    const QStringList notice = TFormGuide::noticeLines();
+    QCOMPARE(notice.size(), 21);
+    QCOMPARE(notice.at(line - 1), text);
+    // The terms of use fill lines 8 to 10 and 12 to 15.
+    for (int termsLine : {8, 9, 10, 12, 13, 14, 15})
+        QVERIFY2(!notice.at(termsLine - 1).isEmpty(), qPrintable(QString::number(termsLine)));
+    QCOMPARE(guide.lines(), notice);
+}
+
+void TestGuide::startupNoticeIsCentredAndNotModal()
+{
+    ScriptedPlatform platform;
+    TFormMain main(platform);
+    TFormGuide guide(main);
+    QCOMPARE(guide.windowTitle(), QStringLiteral("お願い"));
+    QVERIFY(guide.fClose);
+    QCOMPARE(guide.parentWidget(), &main);
+    QVERIFY(guide.isHidden());
+
+    guide.showNotice();
+    QVERIFY(guide.isVisible());
+    QVERIFY(!guide.isModal());
+    QCOMPARE(guide.size(), QSize(501, 333));
+    const QPoint offset = guide.frameGeometry().center() - main.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 1,
+             qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+void TestGuide::buttonStripFollowsWidth()
+{
+    ScriptedPlatform platform;
+    TFormMain main(platform);
+    TFormGuide guide(main);
+    guide.show();
+    QCOMPARE(guide.MemoMain->geometry(), QRect(0, 0, 501, 293));
+    QCOMPARE(guide.Panel2->geometry(), QRect(0, 293, 501, 40));
+    QCOMPARE(guide.Button1->geometry(), QRect(88, 7, 75, 25));
+    QCOMPARE(guide.Button2->geometry(), QRect(339, 7, 75, 25));
+    QCOMPARE(guide.Button1->text(), QStringLiteral("&OK"));
+    QCOMPARE(guide.Button2->text(), QStringLiteral("&Cancel"));
+    QVERIFY(guide.Button1->isDefault());
+
+    guide.resize(601, 400);
+    QCOMPARE(guide.Panel2->geometry(), QRect(0, 360, 601, 40));
+    QCOMPARE(guide.Button1->geometry(), QRect(88, 7, 75, 25));
+    QCOMPARE(guide.Button2->geometry(), QRect(439, 7, 75, 25));
+}
+
+void TestGuide::okOnNotice_data()
+{
+    QTest::addColumn<bool>("byEnterKey");
+    QTest::newRow("OK clicked") << false;
+    QTest::newRow("Enter in the text") << true;
+}
+
+void TestGuide::okOnNotice()
+{
+    QFETCH(bool, byEnterKey);
+    ScriptedPlatform platform;
+    TFormMain main(platform);
+    TFormGuide guide(main);
+    main.show();
+    guide.showNotice();
+
+    if (byEnterKey)
+        QTest::keyClick(guide.MemoMain, Qt::Key_Return);
+    else
+        guide.Button1->click();
+    QCoreApplication::processEvents();
+
+    QVERIFY(!guide.fClose);
+    QVERIFY(guide.isHidden());
+    QVERIFY(main.isVisible());
+}
+
+void TestGuide::cancelOnNotice_data()
+{
+    QTest::addColumn<bool>("closeFlag");
+    QTest::newRow("first notice") << true;
+    QTest::newRow("after an OK") << false;
+}
+
+void TestGuide::cancelOnNotice()
+{
+    QFETCH(bool, closeFlag);
+    ScriptedPlatform platform;
+    TFormMain main(platform);
+    TFormGuide guide(main);
+    main.show();
+    guide.showNotice();
+    guide.fClose = closeFlag;
+
+    guide.Button2->click();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(main.isVisible(), !closeFlag);
+    QCOMPARE(guide.fClose, closeFlag);
+    if (!closeFlag)
+        QVERIFY2(guide.isVisible(), "a Cancel that ends nothing leaves the window as it was");
+}
+
+void TestGuide::closeButtonOnNotice_data()
+{
+    QTest::addColumn<bool>("byEscapeKey");
+    QTest::newRow("close button") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void TestGuide::closeButtonOnNotice()
+{
+    QFETCH(bool, byEscapeKey);
+    ScriptedPlatform platform;
+    TFormMain main(platform);
+    TFormGuide guide(main);
+    main.show();
+    guide.showNotice();
+
+    if (byEscapeKey)
+        QTest::keyClick(guide.MemoMain, Qt::Key_Escape);
+    else
+        QVERIFY(guide.close());
+    QCoreApplication::processEvents();
+
+    QVERIFY(guide.isHidden());
+    QVERIFY(guide.fClose);
+    QVERIFY(main.isVisible());
+}
+
+void TestGuide::modalShowing_data()
+{
+    QTest::addColumn<Press>("press");
+    QTest::addColumn<bool>("closeFlag");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("closeFlagAfter");
+    QTest::addColumn<bool>("mainOpen");
+
+    QTest::newRow("OK") << Press::Ok << true << int(QDialog::Accepted) << false << true;
+    QTest::newRow("Cancel, first notice not confirmed")
+        << Press::Cancel << true << int(QDialog::Rejected) << true << false;
+    QTest::newRow("Cancel after an OK")
+        << Press::Cancel << false << int(QDialog::Rejected) << false << true;
+    QTest::newRow("close button, first notice not confirmed")
+        << Press::CloseButton << true << int(QDialog::Rejected) << true << true;
+}
+
+void TestGuide::modalShowing()
+{
+    QFETCH(Press, press);
+    QFETCH(bool, closeFlag);
+    QFETCH(int, result);
+    QFETCH(bool, closeFlagAfter);
+    QFETCH(bool, mainOpen);
+    ScriptedPlatform platform;
+    TFormMain main(platform);
+    TFormGuide guide(main);
+    main.show();
+    guide.fClose = closeFlag;
+
+    QCOMPARE(execPressing(guide, press), result);
+    QCoreApplication::processEvents();
+
+    QVERIFY(guide.isHidden());
+    QCOMPARE(guide.fClose, closeFlagAfter);
+    QCOMPARE(main.isVisible(), mainOpen);
+}
+
+void TestGuide::aboutLayout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<bool>("sized");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Bevel1") << "Bevel1" << QRect(8, 8, 342, 225) << true << QString();
+    QTest::newRow("Image1") << "Image1" << QRect(32, 32, 32, 32) << true << QString();
+    QTest::newRow("ProductName") << "ProductName" << QRect(88, 32, 0, 0) << false
+                                 << QStringLiteral("Pomerand");
+    QTest::newRow("Version") << "Version" << QRect(88, 51, 0, 0) << false
+                             << QStringLiteral("Version 1.0");
+    QTest::newRow("rights notice") << "Copyright" << QRect(64, 78, 209, 26) << true
+                                   << QStringLiteral("Copyright (C) Pomerand 開発チーム");
+    QTest::newRow("Comments") << "Comments" << QRect(23, 128, 313, 97) << true << QString();
+    QTest::newRow("Button1") << "Button1" << QRect(128, 247, 75, 25) << true
+                             << QStringLiteral("&OK");
+}
+
+void TestGuide::aboutLayout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(bool, sized);
+    QFETCH(QString, text);
+    TFormAbout about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("バージョン情報"));
+    QCOMPARE(about.size(), QSize(358, 286));
+
+    const auto *element = about.findChild<QWidget *>(name);
+    QVERIFY(element);
+    if (sized)
+        QCOMPARE(element->geometry(), place);
+    else
+        QCOMPARE(element->pos(), place.topLeft());
+    if (const auto *label = qobject_cast<const QLabel *>(element); label && !text.isEmpty())
+        QCOMPARE(label->text(), text);
+    if (const auto *button = qobject_cast<const QPushButton *>(element))
+        QCOMPARE(button->text(), text);
+}
+
+void TestGuide::aboutComments_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+    const auto row = [](int line, const char *text) {
+        QTest::addRow("line %d", line) << line << QString::fromUtf8(text);
+    };
+    row(2, "但し、次の条件に該当する場合はご使用をご遠慮下さい。");
+    row(3, "・他者が権利を有するプログラム等を改変の有無を問わず");
+    row(4, "無断で販売等をする個人・団体");
+    row(5, "・一項に該当する者を容認して利益を享受する個人・団体");
+    row(6, "他の詳しい条件等は、付属ドキュメントを参照下さい。");
+}
+
+void TestGuide::aboutComments()
+{
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    TFormAbout about;
+    const QStringList shown = about.Comments->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(shown, TFormAbout::commentLines());
+    QCOMPARE(shown.size(), 6);
+    QVERIFY(!shown.first().isEmpty());
+    QCOMPARE(shown.at(line - 1), text);
+    QVERIFY(about.Comments->isReadOnly());
+    QCOMPARE(about.Comments->palette().color(QPalette::Base),
+             about.palette().color(QPalette::Window));
+}
+
+void TestGuide::aboutOkAccepts()
+{
+    TFormAbout about;
+    QVERIFY(about.Button1->isDefault());
+    QCOMPARE(about.Image1->pixmap().size(), QSize(32, 32));
+    QTimer::singleShot(0, &about, [&about] { about.Button1->click(); });
+    QTimer::singleShot(0, &about, [&about] {
+        if (about.isVisible())
+            about.done(-1);
+    });
+    QCOMPARE(about.exec(), int(QDialog::Accepted));
+}
+
+QTEST_MAIN(TestGuide)
+#include "tst_guide.moc"
