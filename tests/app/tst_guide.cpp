@@ -46,6 +46,17 @@ int execPressing(TFormGuide &guide, Press press)
     return guide.exec();
 }
 
+// Whether the test area shows the mask view: no tick in the top row, a white marker arm at
+// the first cell.
+bool showsMaskView(const TFormMain &main)
+{
+    const QImage &image = main.testArea.image();
+    const int x = main.geometry.CmToPixelsX(false, main.testArea.ImageWidth / 40);
+    const int y = main.geometry.CmToPixelsY(false, main.testArea.ImageHeight / 30);
+    return image.pixel(main.testArea.CenterPos.x(), 0) == colours::Black
+        && image.pixel(x + 1, y) == colours::White;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Press)
@@ -182,6 +193,7 @@ void TestGuide::okOnNotice()
     QVERIFY(!guide.fClose);
     QVERIFY(guide.isHidden());
     QVERIFY(main.isVisible());
+    QVERIFY(showsMaskView(main));
 }
 
 void TestGuide::cancelOnNotice_data()
@@ -235,6 +247,7 @@ void TestGuide::closeButtonOnNotice()
     QVERIFY(guide.isHidden());
     QVERIFY(guide.fClose);
     QVERIFY(main.isVisible());
+    QVERIFY(!showsMaskView(main)); // still the black area with cross and ticks
 }
 
 void TestGuide::modalShowing_data()
