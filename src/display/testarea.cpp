@@ -1,5 +1,7 @@
 #include "testarea.h"
 
+#include "model/textnumbers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -201,34 +203,6 @@ void TestArea::ClearTestScreen()
     DrawFixationCross(ImageWidth / 50);
 }
 
-namespace {
-
-// A decimal integer with optional leading spaces and sign and nothing after the digits.
-// At most five characters are read, so the value cannot overflow.
-bool parseField(const QString &text, int *value)
-{
-    int i = 0;
-    while (i < text.size() && text.at(i) == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    if (i == text.size())
-        return false;
-    int result = 0;
-    for (; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return false;
-        result = result * 10 + (ch.unicode() - '0');
-    }
-    *value = negative ? -result : result;
-    return true;
-}
-
-} // namespace
 
 bool TestArea::DrawResultPicture(int side, int columns, int rows, int sizeIdx,
                                  const QStringList &misses, int *badLine)
@@ -252,8 +226,8 @@ bool TestArea::DrawResultPicture(int side, int columns, int rows, int sizeIdx,
         int row = 0;
         // Characters 1-5 and 7-11; character 6 is not read, and a short line gives only the
         // characters it has.
-        if (!parseField(misses.at(i).mid(0, 5), &column) ||
-            !parseField(misses.at(i).mid(6, 5), &row)) {
+        if (!parseLeadingSpaceInt(misses.at(i).mid(0, 5), &column) ||
+            !parseLeadingSpaceInt(misses.at(i).mid(6, 5), &row)) {
             if (badLine)
                 *badLine = i;
             return false;
