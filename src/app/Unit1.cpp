@@ -1,6 +1,11 @@
 #include "Unit1.h"
 
 #include "AboutU.h"
+#include "UnitGuide.h"
+#include "results/ReportU.h"
+#include "run/guidance.h"
+#include "run/presentationrun.h"
+#include "model/presentationlist.h"
 
 #include "display/markgeometry.h"
 #include "display/markimage.h"
@@ -101,7 +106,7 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     ImgBright0 = options::markPattern(0);
     ImgBright1 = options::markPattern(1);
     ImgBright2 = options::markPattern(2);
-    ImgSample->setPixmap(QPixmap::fromImage(ImgBright0.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    showSample(ImgBright0);
 
     connect(ImgMain, &TestAreaWidget::resized, this, &TFormMain::FormResize);
     connect(ImgMain, &TestAreaWidget::mouseDown, this, &TFormMain::ImgMainMouseDown);
@@ -115,6 +120,10 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     connect(CBoxSize, &QComboBox::activated, this, &TFormMain::CBoxSizeChange);
     connect(CBoxInterval, &QComboBox::activated, this, &TFormMain::CBoxIntervalChange);
     connect(CBoxMark, &QComboBox::activated, this, &TFormMain::CBoxMarkChange);
+    connect(Button1, &QPushButton::clicked, this, &TFormMain::Button1Click);
+    connect(Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
+    connect(ImgMain, &TestAreaWidget::clicked, this, &TFormMain::ImgMainClick);
+    connect(ImgTarget, &MarkImage::clicked, this, &TFormMain::ImgTargetClick);
 
     resize(715, 612);
     FormCreate();
@@ -306,12 +315,18 @@ void TFormMain::CBoxIntervalChange()
     Timer1->setInterval(myTestPattern.msec_Interval);
 }
 
+void TFormMain::showSample(const QImage &pattern)
+{
+    m_samplePattern = pattern;
+    // Each pattern pixel becomes 2 by 2 pixels; no smoothing into grey.
+    ImgSample->setPixmap(QPixmap::fromImage(
+        pattern.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+}
+
 void TFormMain::CBoxMarkChange()
 {
     const int index = CBoxMark->currentIndex();
-    const QImage &pattern = index == 0 ? ImgBright0 : index == 1 ? ImgBright1 : ImgBright2;
-    // Each pattern pixel becomes 2 by 2 pixels; no smoothing into grey.
-    ImgSample->setPixmap(QPixmap::fromImage(pattern.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    showSample(index == 0 ? ImgBright0 : index == 1 ? ImgBright1 : ImgBright2);
 }
 
 int TFormMain::regionIndex() const
@@ -476,4 +491,152 @@ void TFormMain::H2Click()
 void TFormMain::S2Click()
 {
     openAddress(homeUrl());
+}
+
+void TFormMain::Button1Click()
+{
+    if (fTesting) {
+        // The mark on screen is dropped: neither seen nor missed.
+        StopPresentation();
+        return;
+    }
+    ClearTestScreen();
+    EnableOptions(false);
+    sstatusbar = statusText();
+    myTestPattern.R_num = options::columnsValue(CBoxRnum->currentText());
+    myTestPattern.L_num = options::rowsForColumns(myTestPattern.R_num);
+    myTestPattern.SizeIdx = options::sizeValue(CBoxSize->currentText());
+    ImgTarget->show();
+    const bool rightEye = CBoxSide->currentIndex() == 0;
+    const QString eye = options::sideItems().at(rightEye ? 0 : 1);
+    const QString otherEye = options::sideItems().at(rightEye ? 1 : 0);
+    ShowCalibrationSquare(rightEye ? 1 : -1);
+
+    // A start-up notice still open is taken over; its quit-on-Cancel flag stays as it is.
+    if (FormGuide->isVisible())
+        FormGuide->hide();
+    FormGuide->setWindowTitle(QStringLiteral("手順１"));
+    FormGuide->move(0, 0);
+    FormGuide->setLines(step1Lines(eye));
+    if (m_platform.execModal(FormGuide) != QDialog::Accepted) {
+        confirmQuit();
+        return;
+    }
+
+    FormGuide->setWindowTitle(QStringLiteral("手順２"));
+    QRect place(QPoint(), FormGuide->frameGeometry().size());
+    place.moveCenter(m_platform.workArea().center());
+    FormGuide->move(place.topLeft());
+    FormGuide->setLines(step2Lines(eye, otherEye));
+    if (m_platform.execModal(FormGuide) != QDialog::Accepted) {
+        confirmQuit();
+        return;
+    }
+
+    ImgTarget->hide();
+    Button1->setText(QStringLiteral("停止(&B)"));
+    fTesting = true;
+    StartPresentation();
+}
+
+void TFormMain::confirmQuit()
+{
+    if (m_platform.ask(this, QStringLiteral("終了しますか？"), false) == Platform::Answer::Yes) {
+        close();
+        return;
+    }
+    // Back to idle; the calibration square stays where it is until the next start.
+    EnableOptions(true);
+}
+
+void TFormMain::ShowCalibrationSquare(int side)
+{
+    const double w = testArea.ImageWidth;
+    const double h = testArea.ImageHeight;
+    SetTargetSize(false, w / 50, w / 50);
+    FillTarget(colours::White);
+    MoveTargetTo(false, w / 2 + side * w / 4, h / 2);
+}
+
+void TFormMain::StartPresentation()
+{
+    ClearTestScreen();
+    BuildPresentationList();
+    const double w = testArea.ImageWidth;
+    SetTargetSize(false, w / myTestPattern.SizeIdx, w / myTestPattern.SizeIdx);
+    ImgTarget->setPicture(m_samplePattern);
+    fTargetClicked = true;
+    MemoReport.clear();
+    LBoxErrPoints.clear();
+    const ReportHeader header{CBoxSide->currentText(), m_platform.now(),
+                              testArea.ImageWidth,     testArea.ImageHeight,
+                              myTestPattern.R_num,     myTestPattern.L_num,
+                              CBoxMark->currentText(), CBoxSize->currentText()};
+    MemoReport << headerLines(header, m_platform.dateTimeFormats());
+    activateWindow();
+    setFocus();
+    // Started last, so that no tick comes before the test is fully prepared.
+    Timer1->start(myTestPattern.msec_Interval);
+}
+
+void TFormMain::BuildPresentationList()
+{
+    LBoxViewSrc = candidateEntries(CheckedTarget, myTestPattern.R_num, myTestPattern.L_num);
+    if (R1->isChecked())
+        ShufflePoints(LBoxViewSrc, LBoxViewShaffled, m_random);
+    else
+        CopyPointsInOrder(LBoxViewSrc, LBoxViewShaffled);
+}
+
+void TFormMain::Timer1Timer()
+{
+    const TickOutcome tick =
+        judgeAndAdvance(fTargetClicked, sTargetPos, LBoxViewShaffled, MemoReport, LBoxErrPoints);
+    if (tick.ended) {
+        StopPresentation();
+        return;
+    }
+    setStatusText(QString::number(tick.remaining) + QLatin1Char(' ') + sTargetPos);
+    // The cell is computed from the test area's size now, which a resize may have changed.
+    const double cw = testArea.ImageWidth / myTestPattern.R_num;
+    const double ch = testArea.ImageHeight / myTestPattern.L_num;
+    MoveTargetTo(false, tick.column * cw + cw / 2, tick.row * ch + ch / 2);
+    if (ImgTarget->isHidden())
+        ImgTarget->show();
+}
+
+void TFormMain::ImgMainClick()
+{
+    if (!fTesting)
+        return;
+    fTargetClicked = true;
+    m_platform.beep();
+}
+
+void TFormMain::ImgTargetClick()
+{
+    fTargetClicked = true;
+    m_platform.beep();
+}
+
+void TFormMain::StopPresentation()
+{
+    fTesting = false;
+    Timer1->stop();
+    ImgTarget->hide();
+    Button1->setText(QStringLiteral("開始(&B)"));
+    setStatusText(sstatusbar);
+    FinishTest();
+    // Only once the report window has been closed.
+    EnableOptions(true);
+}
+
+void TFormMain::FinishTest()
+{
+    MemoReport << summaryLine(static_cast<int>(LBoxErrPoints.size()));
+    DrawResultPicture();
+    FormReport->setReport(MemoReport);
+    FormReport->placeOver(*this);
+    m_platform.execModal(FormReport);
+    ViewCheckedTargets();
 }

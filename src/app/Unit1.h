@@ -13,6 +13,7 @@
 class Platform;
 class TFormAbout;
 class TFormGuide;
+class TFormReport;
 class MarkImage;
 class TestAreaWidget;
 class QAction;
@@ -68,6 +69,17 @@ public:
     /// points before it are drawn.
     bool DrawResultPicture();
 
+    /// Sizes, whitens and places the calibration square: side +1 right eye, -1 left eye.
+    void ShowCalibrationSquare(int side);
+    /// Prepares the queue, the mark and the report header, then starts the timer.
+    void StartPresentation();
+    /// Builds the queue of the test range in random or row order.
+    void BuildPresentationList();
+    /// Ends a test: stops the timer, hides the mark, shows the result; options come back last.
+    void StopPresentation();
+    /// Summary line, result picture and the report window, then the mask view again.
+    void FinishTest();
+
     /// Web addresses of the help page and the author's home page.
     static QUrl helpUrl();
     static QUrl homeUrl();
@@ -118,6 +130,7 @@ public:
     // The other windows, created after this one at start-up.
     TFormGuide *FormGuide = nullptr;
     TFormAbout *FormAbout = nullptr;
+    TFormReport *FormReport = nullptr;
 
     Geometry geometry; ///< MonitorResX/Y, PrinterResX/Y and the conversions
     TestArea testArea; ///< the picture of ImgMain, ImageWidth, ImageHeight, CenterPos
@@ -126,9 +139,16 @@ public:
     QString sRegionOption;  ///< word of the region preset last chosen
     TRect rctBevelRange;    ///< press point and latest pointer position, client coordinates
     QSize InitSize;
-    bool fTesting = false;
+    bool fTesting = false;       ///< marks are being presented
+    bool fTargetClicked = false; ///< the mark on screen has been clicked
+    QString sTargetPos;          ///< miss text of the mark on screen
+    QString sstatusbar;          ///< status text when the test was started
 
 public slots:
+    void Button1Click();
+    void Timer1Timer();
+    void ImgMainClick();
+    void ImgTargetClick();
     void CBoxRegionChange();
     void CBoxSideChange();
     void T1Click();
@@ -156,10 +176,13 @@ private:
     void buildToolBar();
     void buildMenu();
     void applyGridChange(const options::GridChange &change);
+    void confirmQuit();
+    void showSample(const QImage &pattern);
     void openAddress(const QUrl &url);
 
     Platform &m_platform;
     QLabel *m_statusLabel;
     std::mt19937 m_random;
+    QImage m_samplePattern; ///< the 8 by 8 pattern that ImgSample shows stretched
     bool m_shown = false;
 };

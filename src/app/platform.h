@@ -1,5 +1,7 @@
 #pragma once
 
+#include "results/report.h"
+
 #include <QDateTime>
 #include <QRect>
 #include <QSize>
@@ -27,6 +29,8 @@ public:
     virtual QRect workArea() = 0;
     /// The clock, for seeding the random generator and dating reports.
     virtual QDateTime now() = 0;
+    /// The user's short date and long time formats, for dating reports.
+    virtual DateTimeFormats dateTimeFormats() = 0;
 
     /// Plain message box with an OK button, captioned with the application title.
     virtual void showMessage(QWidget *parent, const QString &text) = 0;

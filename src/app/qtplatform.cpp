@@ -41,6 +41,11 @@ QDateTime QtPlatform::now()
     return QDateTime::currentDateTime();
 }
 
+DateTimeFormats QtPlatform::dateTimeFormats()
+{
+    return systemDateTimeFormats();
+}
+
 void QtPlatform::showMessage(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pomerand"), text, QMessageBox::Ok,

@@ -10,6 +10,7 @@ public:
     QSize printerResolution() override;
     QRect workArea() override;
     QDateTime now() override;
+    DateTimeFormats dateTimeFormats() override;
     void showMessage(QWidget *parent, const QString &text) override;
     Answer ask(QWidget *parent, const QString &text, bool withCancel) override;
     int execModal(QDialog *dialog) override;

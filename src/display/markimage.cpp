@@ -28,6 +28,6 @@ void MarkImage::mousePressEvent(QMouseEvent *event)
 
 void MarkImage::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
 }

@@ -16,7 +16,7 @@ public:
     void setPicture(const QImage &picture);
 
 signals:
-    /// A button was pressed and released on the mark.
+    /// The primary button was pressed and released on the mark.
     void clicked();
 
 protected:

@@ -42,6 +42,6 @@ void TestAreaWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     emit mouseUp(event->button(), event->modifiers(), pos);
-    if (rect().contains(pos))
+    if (event->button() == Qt::LeftButton && rect().contains(pos))
         emit clicked();
 }

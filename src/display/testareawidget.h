@@ -21,7 +21,7 @@ signals:
     void mouseMove(Qt::KeyboardModifiers modifiers, const QPoint &pos);
     /// The button pressed on the area went up at pos, in test-area pixels.
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos);
-    /// A button was pressed and released on the area.
+    /// The primary button was pressed and released on the area.
     void clicked();
 
 protected:

@@ -16,6 +16,7 @@ public:
     QSize printerResolution() override { return printerPpi; }
     QRect workArea() override { return workRect; }
     QDateTime now() override { return clock; }
+    DateTimeFormats dateTimeFormats() override { return formats; }
 
     void showMessage(QWidget *parent, const QString &text) override;
     Answer ask(QWidget *parent, const QString &text, bool withCancel) override;
@@ -31,6 +32,7 @@ public:
     QSize printerPpi{600, 600};
     QRect workRect{0, 0, 1280, 984};
     QDateTime clock{QDate(2024, 4, 15), QTime(14, 3, 27)};
+    DateTimeFormats formats{QStringLiteral("yyyy/MM/dd"), QStringLiteral("H:mm:ss")};
     bool urlOpens = true;
 
     // What the user will answer, first in first out; an empty queue answers No, Rejected, "".

@@ -1,0 +1,102 @@
+#include "ReportU.h"
+
+#include "Unit1.h"
+#include "fonts.h"
+#include "results/report.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+QAction *addItem(QMenu *menu, const QString &name, const QString &caption)
+{
+    QAction *item = menu->addAction(caption);
+    item->setObjectName(name);
+    return item;
+}
+
+} // namespace
+
+TFormReport::TFormReport(TFormMain &main) : QDialog(&main), m_main(main)
+{
+    setWindowTitle(QStringLiteral("レポート"));
+    setFont(windowFont(11));
+
+    MemoReport = new QPlainTextEdit(this);
+    MemoReport->setObjectName(QStringLiteral("MemoReport"));
+    MemoReport->setReadOnly(true);
+    MemoReport->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MemoReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    F1 = MainMenu1->addMenu(QStringLiteral("ファイル(&F)"));
+    F1->setObjectName(QStringLiteral("F1"));
+    S1 = addItem(F1, QStringLiteral("S1"), QStringLiteral("保存(&S)"));
+    TextPrint = addItem(F1, QStringLiteral("TextPrint"), QStringLiteral("テキスト印刷(&T)"));
+    PicturePrint =
+        addItem(F1, QStringLiteral("PicturePrint"), QStringLiteral("ピクチャー印刷(&P)"));
+    N1 = F1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    C1 = addItem(F1, QStringLiteral("C1"), QStringLiteral("閉じる(&C)"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(MemoReport);
+
+    connect(S1, &QAction::triggered, this, &TFormReport::S1Click);
+    connect(TextPrint, &QAction::triggered, this, &TFormReport::TextPrintClick);
+    connect(PicturePrint, &QAction::triggered, this, &TFormReport::PicturePrintClick);
+    connect(C1, &QAction::triggered, this, &TFormReport::C1Click);
+
+    // The client area below the menu bar is 425 by 366, as the menu bar lies outside it.
+    resize(425, 366 + MainMenu1->sizeHint().height());
+    setReport({QString()});
+}
+
+void TFormReport::setReport(const QStringList &lines)
+{
+    m_lines = lines;
+    MemoReport->setPlainText(reportText(lines));
+}
+
+QStringList TFormReport::lines() const
+{
+    return m_lines;
+}
+
+void TFormReport::placeOver(const QWidget &owner)
+{
+    // Before the first showing the frame is unknown and the outer size is the client size.
+    QRect place(QPoint(), frameGeometry().size());
+    place.moveCenter(owner.frameGeometry().center());
+    move(place.topLeft());
+}
+
+void TFormReport::S1Click()
+{
+    // The save operation arrives with the result files.
+}
+
+void TFormReport::TextPrintClick()
+{
+    // The print operation arrives with the result files.
+}
+
+void TFormReport::PicturePrintClick()
+{
+    // The print operation arrives with the result files.
+}
+
+void TFormReport::C1Click()
+{
+    // reject(), as the title-bar close button does: it hides the window and ends exec().
+    reject();
+}

@@ -1,0 +1,25 @@
+#include "presentationrun.h"
+
+#include "model/presentationlist.h"
+#include "results/report.h"
+
+TickOutcome judgeAndAdvance(bool &targetClicked, QString &targetPos, QStringList &queue,
+                            QStringList &report, QStringList &misses)
+{
+    TickOutcome outcome;
+    if (targetClicked) {
+        targetClicked = false;
+    } else {
+        report << targetPos;
+        misses << targetPos;
+    }
+    if (queue.isEmpty()) {
+        outcome.ended = true;
+        return outcome;
+    }
+    outcome.remaining = static_cast<int>(queue.size());
+    // Entries are written by the program itself and always hold two numbers.
+    parseQueueEntry(queue.takeFirst(), &outcome.column, &outcome.row);
+    targetPos = missText(outcome.column, outcome.row);
+    return outcome;
+}

@@ -1,0 +1,418 @@
+#include "Unit1.h"
+#include "UnitGuide.h"
+#include "display/markimage.h"
+#include "display/testareawidget.h"
+#include "results/ReportU.h"
+#include "scriptedplatform.h"
+#include "startup.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QString Idle = QStringLiteral("開始(&B)");
+
+// What the user saw when the report window opened.
+struct ReportSeen
+{
+    bool opened = false;
+    QStringList lines;
+    QString caption;
+    QString status;
+    bool optionsEnabled = true;
+    QRgb ground = 0;   // a test-area pixel away from every marker and the square
+};
+
+class Fixture
+{
+public:
+    Fixture()
+    {
+        createWindows(form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.resize(form.size() + QSize(800, 600) - form.ImgMain->size());
+        QTRY_COMPARE(form.ImgMain->size(), QSize(800, 600));
+        form.R1->setChecked(false); // row order, so the marks come in a known order
+    }
+
+    /// Grid of 8 by 6 cells with exactly the given cells in the test range.
+    void range(const QList<QPoint> &cells)
+    {
+        form.CBoxRnum->setCurrentIndex(0);
+        form.CBoxSize->setCurrentIndex(0);
+        form.CheckedTarget = emptyMask();
+        for (const QPoint &cell : cells)
+            form.CheckedTarget[cell.x()][cell.y()] = true;
+    }
+
+    /// The user answers the next guidance steps: true for OK, false for Cancel.
+    void answerSteps(const QList<bool> &answers)
+    {
+        for (bool ok : answers)
+            platform.modalScript.enqueue([this, ok](QDialog *dialog) {
+                stepCaptions << dialog->windowTitle();
+                stepTexts << form.FormGuide->lines();
+                stepPlaces << dialog->pos();
+                if (!ok)
+                    return int(QDialog::Rejected);
+                form.FormGuide->Button1->click();
+                return int(QDialog::Accepted);
+            });
+    }
+
+    /// The user reads the report window and closes it.
+    void readReport()
+    {
+        platform.modalScript.enqueue([this](QDialog *dialog) {
+            report.opened = dialog == form.FormReport;
+            report.lines = form.FormReport->lines();
+            report.caption = form.Button1->text();
+            report.status = form.statusText();
+            report.optionsEnabled = form.CBoxRnum->isEnabled();
+            report.ground = form.testArea.image().pixel(10, 10);
+            return int(QDialog::Rejected);
+        });
+    }
+
+    /// Starts a test through both steps, ready to read its report.
+    void start()
+    {
+        answerSteps({true, true});
+        readReport();
+        form.Button1->click();
+    }
+
+    ScriptedPlatform platform;
+    TFormMain form{platform};
+    QStringList stepCaptions;
+    QList<QStringList> stepTexts;
+    QList<QPoint> stepPlaces;
+    ReportSeen report;
+};
+
+QStringList header8x6()
+{
+    return {
+        QStringLiteral("Pomerand結果 (右目)"),
+        QStringLiteral("日時:2024/04/15 14:03:27"),
+        QStringLiteral("画面サイズ:横   21[cm],縦   16[cm]"),
+        QStringLiteral("横   8分割,縦   6分割"),
+        QStringLiteral("表示: 白"),
+        QStringLiteral("表示サイズ: 1/8"),
+        QStringLiteral("認識できなかった点の座標のリスト"),
+    };
+}
+
+} // namespace
+
+class TestWholeTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void start_guidanceSteps();
+    void calibrationSquare_data();
+    void calibrationSquare();
+    void noClick_everyMarkMissed();
+    void clickEveryMark_noMisses();
+    void clicks_firstIntervalAndRepeats();
+    void stop_duringMark_data();
+    void stop_duringMark();
+    void emptyRange_endsAtFirstTick();
+    void cancel_data();
+    void cancel();
+    void cancel_yesEndsProgram();
+    void start_takesOverOpenNotice();
+    void mark_sizeAndPicture();
+    void clicksOutsideATest();
+    void realTimer_drivesTheTest();
+};
+
+void TestWholeTest::start_guidanceSteps()
+{
+    Fixture f;
+    f.range({{0, 0}});
+    f.platform.clock = QDateTime(QDate(2024, 4, 15), QTime(14, 3, 27));
+    f.answerSteps({true, true});
+    f.form.Button1->click();
+
+    QCOMPARE(f.stepCaptions, QStringList({"手順１", "手順２"}));
+    QCOMPARE(f.stepPlaces.first(), QPoint(0, 0));
+    QCOMPARE(f.stepTexts.at(0).first(), QStringLiteral("右目のテストを行います"));
+    QCOMPARE(f.stepTexts.at(1).first(), QStringLiteral("右目テスト（左目は閉じるなどしたまま）"));
+    QVERIFY(f.form.fTesting);
+    QCOMPARE(f.form.Button1->text(), QStringLiteral("停止(&B)"));
+    QVERIFY(!f.form.CBoxSide->isEnabled() && !f.form.CBoxMark->isEnabled());
+    QVERIFY(f.form.Timer1->isActive());
+    QCOMPARE(f.form.Timer1->interval(), 2000);
+    QVERIFY(f.form.ImgTarget->isHidden()); // until the first tick
+    QCOMPARE(f.form.MemoReport, header8x6());
+    QCOMPARE(f.form.myTestPattern.R_num, 8);
+    QCOMPARE(f.form.myTestPattern.L_num, 6);
+    QCOMPARE(f.form.myTestPattern.SizeIdx, 8);
+    f.form.Timer1->stop();
+}
+
+void TestWholeTest::calibrationSquare_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("centreX");
+    QTest::addColumn<QString>("step2");
+    QTest::newRow("right eye") << 0 << 600 << "右目テスト（左目は閉じるなどしたまま）";
+    QTest::newRow("left eye") << 1 << 200 << "左目テスト（右目は閉じるなどしたまま）";
+}
+
+void TestWholeTest::calibrationSquare()
+{
+    QFETCH(int, side);
+    QFETCH(int, centreX);
+    Fixture f;
+    f.form.CBoxSide->setCurrentIndex(side);
+    QRect square;
+    f.platform.modalScript.enqueue([&](QDialog *) {
+        square = f.form.ImgTarget->geometry().translated(-f.form.ImgMain->pos());
+        return int(QDialog::Rejected);
+    });
+    f.form.Button1->click();
+    // 1/50 of 800 pixels is 16: centred on (centreX, 300) of the test area.
+    QCOMPARE(square, QRect(centreX - 8, 300 - 8, 16, 16));
+    QCOMPARE(f.form.ImgTarget->picture().pixel(0, 0), colours::White);
+    f.answerSteps({true, false});
+    f.form.Button1->click();
+    QTEST(f.stepTexts.at(1).first(), "step2");
+}
+
+void TestWholeTest::noClick_everyMarkMissed()
+{
+    Fixture f;
+    f.range({{0, 0}, {3, 1}, {7, 5}});
+    f.start();
+    f.form.Timer1Timer(); // first tick: nothing to judge, first mark shown
+    QCOMPARE(f.form.statusText(), QStringLiteral("3     0,    0"));
+    QVERIFY(f.form.ImgTarget->isVisible());
+    // Centred on cell (0, 0) at (50, 50): a 100-pixel mark (1/8 of 800).
+    QCOMPARE(f.form.ImgTarget->geometry().translated(-f.form.ImgMain->pos()),
+             QRect(0, 0, 100, 100));
+    f.form.Timer1Timer();
+    f.form.Timer1Timer();
+    QCOMPARE(f.form.statusText(), QStringLiteral("1     7,    5"));
+    QVERIFY(!f.report.opened);
+    f.form.Timer1Timer(); // judges the last mark and ends: 3 points, 4 ticks
+    QVERIFY(f.report.opened);
+
+    QStringList expected = header8x6();
+    expected << "    0,    0" << "    3,    1" << "    7,    5"
+             << QStringLiteral("    3 個の点が認識できませんでした");
+    QCOMPARE(f.report.lines, expected);
+    QCOMPARE(f.form.MemoReport, expected);
+    QCOMPARE(f.form.LBoxErrPoints, QStringList({"    0,    0", "    3,    1", "    7,    5"}));
+    // While the report is open: button and status back, options still locked, result shown.
+    QCOMPARE(f.report.caption, Idle);
+    QCOMPARE(f.report.status, QStringLiteral("[開始]をクリックして下さい. 現在全面がテスト範囲です"));
+    QVERIFY(!f.report.optionsEnabled);
+    QCOMPARE(f.report.ground, colours::White); // the result picture
+    // After it: options free, mark hidden, timer stopped, mask view back.
+    QVERIFY(f.form.CBoxRnum->isEnabled());
+    QVERIFY(!f.form.fTesting);
+    QVERIFY(!f.form.Timer1->isActive());
+    QVERIFY(f.form.ImgTarget->isHidden());
+    QCOMPARE(f.form.testArea.image().pixel(10, 10), colours::Black);
+    QCOMPARE(f.form.testArea.image().pixel(50 + 2, 50), colours::White); // cell (0, 0)
+}
+
+void TestWholeTest::clickEveryMark_noMisses()
+{
+    Fixture f;
+    f.range({{0, 0}, {1, 0}});
+    f.start();
+    f.form.Timer1Timer();
+    QTest::mouseClick(f.form.ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
+    f.form.Timer1Timer();
+    QTest::mouseClick(f.form.ImgTarget, Qt::LeftButton, {}, QPoint(5, 5));
+    f.form.Timer1Timer();
+    QCOMPARE(f.report.lines, header8x6() << QStringLiteral("認識できなかった点はありません."));
+    QCOMPARE(f.platform.beeps, 2);
+}
+
+void TestWholeTest::clicks_firstIntervalAndRepeats()
+{
+    Fixture f;
+    f.range({{0, 0}, {1, 0}});
+    f.start();
+    // Before the first mark: cleared by the first tick, counts for nothing.
+    QTest::mouseClick(f.form.ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
+    f.form.Timer1Timer();
+    // Three clicks on the first mark count once; the second mark goes unanswered.
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(f.form.ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
+    f.form.Timer1Timer();
+    // A right click is no response.
+    QTest::mouseClick(f.form.ImgMain, Qt::RightButton, {}, QPoint(700, 500));
+    f.form.Timer1Timer();
+    QCOMPARE(f.form.LBoxErrPoints, QStringList{"    1,    0"});
+    QCOMPARE(f.platform.beeps, 4);
+}
+
+void TestWholeTest::stop_duringMark_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("misses");
+    QTest::newRow("before the first tick") << 0 << "button" << QStringList{};
+    QTest::newRow("during the first mark") << 1 << "button" << QStringList{};
+    QTest::newRow("during the second mark") << 2 << "button" << QStringList{"    0,    0"};
+    QTest::newRow("Enter key") << 2 << "enter" << QStringList{"    0,    0"};
+    QTest::newRow("access key B") << 2 << "alt+b" << QStringList{"    0,    0"};
+}
+
+void TestWholeTest::stop_duringMark()
+{
+    QFETCH(int, ticks);
+    QFETCH(QString, how);
+    QFETCH(QStringList, misses);
+    Fixture f;
+    f.range({{0, 0}, {1, 0}, {2, 0}});
+    f.start();
+    for (int i = 0; i < ticks; ++i)
+        f.form.Timer1Timer();
+    if (how == "enter")
+        QTest::keyClick(&f.form, Qt::Key_Return);
+    else if (how == "alt+b") {
+        QVERIFY(QTest::qWaitForWindowActive(&f.form));
+        QTest::keyClick(f.form.windowHandle(), Qt::Key_B, Qt::AltModifier);
+        // The access key presses the button the way a click looks: a moment later.
+        QTRY_VERIFY(f.report.opened);
+    }
+    else
+        f.form.Button1->click();
+    QVERIFY(f.report.opened);
+    QStringList expected = header8x6() << misses;
+    expected << (misses.isEmpty() ? QStringLiteral("認識できなかった点はありません.")
+                                  : QStringLiteral("    1 個の点が認識できませんでした"));
+    QCOMPARE(f.report.lines, expected);
+    QCOMPARE(f.form.LBoxViewShaffled.size(), qMax(0, 3 - ticks)); // the rest stays queued
+    QVERIFY(!f.form.Timer1->isActive());
+    QVERIFY(f.form.CBoxSide->isEnabled());
+}
+
+void TestWholeTest::emptyRange_endsAtFirstTick()
+{
+    Fixture f;
+    f.range({});
+    f.start();
+    QVERIFY(f.form.fTesting);
+    f.form.Timer1Timer();
+    QVERIFY(f.report.opened);
+    QCOMPARE(f.report.lines, header8x6() << QStringLiteral("認識できなかった点はありません."));
+    QVERIFY(f.form.ImgTarget->isHidden());
+}
+
+void TestWholeTest::cancel_data()
+{
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QRgb>("cellCentreArm"); // black area, or the mask view after step 1's OK
+    QTest::newRow("Cancel in step 1") << QList<bool>{false} << colours::Black;
+    QTest::newRow("Cancel in step 2") << QList<bool>{true, false} << colours::White;
+}
+
+void TestWholeTest::cancel()
+{
+    QFETCH(QList<bool>, answers);
+    QFETCH(QRgb, cellCentreArm);
+    Fixture f;
+    f.form.FormGuide->Button1->click(); // the start-up notice answered with OK
+    f.form.MemoReport = QStringList{"an earlier report"};
+    f.form.setStatusText(QStringLiteral("状態"));
+    f.answerSteps(answers);
+    f.platform.answers.enqueue(Platform::Answer::No);
+    f.form.Button1->click();
+
+    QCOMPARE(f.platform.questions, QStringList{"終了しますか？"});
+    QVERIFY(f.form.isVisible());
+    QVERIFY(!f.form.fTesting);
+    QCOMPARE(f.form.Button1->text(), Idle);
+    QCOMPARE(f.form.statusText(), QStringLiteral("状態"));
+    QVERIFY(f.form.CBoxSide->isEnabled() && f.form.CBoxMark->isEnabled());
+    QVERIFY(!f.form.Timer1->isActive());
+    QCOMPARE(f.form.MemoReport, QStringList{"an earlier report"});
+    // The white square stays; the test area is black with the cross, or the mask view.
+    QVERIFY(f.form.ImgTarget->isVisible());
+    QCOMPARE(f.form.ImgTarget->picture().pixel(0, 0), colours::White);
+    QCOMPARE(f.form.testArea.image().pixel(20 + 2, 20), cellCentreArm);
+    QCOMPARE(f.form.testArea.image().pixel(400, 300 - 5), colours::Red);
+}
+
+void TestWholeTest::cancel_yesEndsProgram()
+{
+    Fixture f;
+    f.form.FormGuide->Button1->click();
+    f.answerSteps({true, false});
+    f.platform.answers.enqueue(Platform::Answer::Yes);
+    f.form.Button1->click();
+    QVERIFY(!f.form.isVisible());
+}
+
+void TestWholeTest::start_takesOverOpenNotice()
+{
+    Fixture f;
+    QVERIFY(f.form.FormGuide->isVisible());
+    bool visibleAtStep = true;
+    f.platform.modalScript.enqueue([&](QDialog *) {
+        visibleAtStep = f.form.FormGuide->isVisible();
+        return int(QDialog::Rejected);
+    });
+    f.platform.answers.enqueue(Platform::Answer::No);
+    f.form.Button1->click();
+    QVERIFY(!visibleAtStep); // hidden, then shown modally as step 1
+    QCOMPARE(f.stepCaptions.size(), 0);
+    QVERIFY(f.form.FormGuide->fClose);
+    // The notice was never answered with OK: its Cancel still ends the program.
+    f.form.FormGuide->Button2->click();
+    QTRY_VERIFY(!f.form.isVisible());
+}
+
+void TestWholeTest::mark_sizeAndPicture()
+{
+    Fixture f;
+    f.range({{0, 0}});
+    f.form.CBoxMark->setCurrentIndex(2);
+    emit f.form.CBoxMark->activated(2);
+    f.start();
+    // 1/8 of 800 pixels, striped with the chosen grey, stretched without smoothing.
+    QCOMPARE(f.form.ImgTarget->size(), QSize(100, 100));
+    const QImage picture = f.form.ImgTarget->picture();
+    QCOMPARE(picture.size(), QSize(8, 8));
+    QCOMPARE(picture.pixel(1, 0), qRgb(128, 128, 128));
+    QCOMPARE(picture.pixel(0, 0), qRgb(0, 0, 0));
+    f.form.Timer1->stop();
+}
+
+void TestWholeTest::clicksOutsideATest()
+{
+    Fixture f;
+    QTest::mouseClick(f.form.ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
+    QCOMPARE(f.platform.beeps, 0);
+    QTest::mouseClick(f.form.ImgTarget, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(f.platform.beeps, 1);
+}
+
+void TestWholeTest::realTimer_drivesTheTest()
+{
+    Fixture f;
+    f.range({{4, 3}});
+    f.form.CBoxInterval->setCurrentIndex(0);
+    emit f.form.CBoxInterval->activated(0);
+    f.start();
+    QCOMPARE(f.form.Timer1->interval(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.form.ImgTarget->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.report.opened, 3000);
+    QCOMPARE(f.report.lines.mid(7), QStringList({"    4,    3",
+                                                 QStringLiteral("    1 個の点が認識できませんでした")}));
+}
+
+QTEST_MAIN(TestWholeTest)
+#include "tst_wholetest.moc"
