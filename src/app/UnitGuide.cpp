@@ -143,6 +143,14 @@ void TFormGuide::Button2Click()
         done(QDialog::Rejected);
 }
 
+void TFormGuide::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Each showing starts in the text, which leaves Enter to the OK button; a button that
+    // kept the focus from the last showing would take Enter for itself.
+    MemoMain->setFocus();
+}
+
 bool TFormGuide::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Panel2 && event->type() == QEvent::Resize)

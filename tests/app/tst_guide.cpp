@@ -3,6 +3,7 @@
 #include "UnitGuide.h"
 #include "scriptedplatform.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
@@ -78,6 +79,8 @@ private slots:
     void closeButtonOnNotice();
     void modalShowing_data();
     void modalShowing();
+    void enterAnswersOkInEveryStep_data();
+    void enterAnswersOkInEveryStep();
 
     void aboutLayout_data();
     void aboutLayout();
@@ -286,6 +289,42 @@ void TestGuide::modalShowing()
     QVERIFY(guide.isHidden());
     QCOMPARE(guide.fClose, closeFlagAfter);
     QCOMPARE(main.isVisible(), mainOpen);
+}
+
+void TestGuide::enterAnswersOkInEveryStep_data()
+{
+    QTest::addColumn<bool>("noticeByMouse");
+    QTest::newRow("notice answered with the mouse") << true;
+    QTest::newRow("notice answered with Enter") << false;
+}
+
+void TestGuide::enterAnswersOkInEveryStep()
+{
+    QFETCH(bool, noticeByMouse);
+    ScriptedPlatform platform;
+    TFormMain main(platform);
+    TFormGuide guide(main);
+    main.show();
+    guide.showNotice();
+    QVERIFY(QTest::qWaitForWindowActive(&guide));
+    if (noticeByMouse)
+        QTest::mouseClick(guide.Button1, Qt::LeftButton);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(guide.isHidden());
+    // Enter goes to whatever has the focus in the window, as a user's key press does.
+    for (int step = 0; step < 2; ++step) {
+        QTimer::singleShot(0, &guide, [&guide] {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == &guide ? focus : guide.MemoMain,
+                            Qt::Key_Return);
+        });
+        QTimer::singleShot(50, &guide, [&guide] {
+            if (guide.isVisible())
+                guide.done(-1);
+        });
+        QCOMPARE(guide.exec(), int(QDialog::Accepted));
+    }
 }
 
 void TestGuide::aboutLayout_data()
