@@ -1,5 +1,7 @@
 #include "AboutU.h"
 
+#include "model/product.h"
+
 #include "fonts.h"
 
 #include <QFrame>
@@ -41,7 +43,7 @@ TFormAbout::TFormAbout(QWidget *parent) : QDialog(parent)
         makeLabel(this, QStringLiteral("ProductName"), QStringLiteral("Pomerand"), {88, 32});
     Version = makeLabel(this, QStringLiteral("Version"), QStringLiteral("Version 1.0"), {88, 51});
 
-    Copyright = new QLabel(QStringLiteral("Copyright (C) Pomerand 開発チーム"), this);
+    Copyright = new QLabel(makersNotice(), this);
     Copyright->setObjectName(QStringLiteral("Copyright"));
     Copyright->setWordWrap(true);
     Copyright->setGeometry(64, 78, 209, 26);

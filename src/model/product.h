@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+/// The maker's notice of rights, shown in the about box and under every picture print.
+inline QString makersNotice()
+{
+    return QStringLiteral("Copyright (C) Pomerand 開発チーム");
+}
