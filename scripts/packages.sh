@@ -25,5 +25,6 @@ ensure_packages() {
 
 # What building and running Pomerand needs.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-ipafont-gothic)
-# What the tests need besides: an X server for the start-up test.
-TEST_PACKAGES=(xvfb xauth libx11-dev)
+# What the tests need besides: an X server for the start-up test, clang's libFuzzer for the
+# result-file reader.
+TEST_PACKAGES=(xvfb xauth libx11-dev clang libclang-rt-14-dev)

@@ -3,6 +3,8 @@
 #include "AboutU.h"
 #include "UnitGuide.h"
 #include "results/ReportU.h"
+#include "results/printlayout.h"
+#include "results/resultfile.h"
 #include "run/guidance.h"
 #include "run/presentationrun.h"
 #include "model/presentationlist.h"
@@ -24,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRubberBand>
 #include <QStatusBar>
@@ -204,6 +208,10 @@ void TFormMain::buildMenu()
 
     // A checkable action has already flipped its check when triggered reports it.
     connect(T1, &QAction::triggered, this, &TFormMain::T1Click);
+    connect(S1, &QAction::triggered, this, &TFormMain::S1Click);
+    connect(L1, &QAction::triggered, this, &TFormMain::L1Click);
+    connect(TextPrint, &QAction::triggered, this, &TFormMain::TextPrintClick);
+    connect(PicturePrint, &QAction::triggered, this, &TFormMain::PicturePrintClick);
     connect(X1, &QAction::triggered, this, &TFormMain::X1Click);
     connect(A1, &QAction::triggered, this, &TFormMain::A1Click);
     connect(S2, &QAction::triggered, this, &TFormMain::S2Click);
@@ -639,4 +647,163 @@ void TFormMain::FinishTest()
     FormReport->placeOver(*this);
     m_platform.execModal(FormReport);
     ViewCheckedTargets();
+}
+
+void TFormMain::S1Click()
+{
+    if (MemoReport.isEmpty()) {
+        m_platform.showMessage(this, QStringLiteral("保存するデータがありません"));
+        return;
+    }
+    saveReport(MemoReport, this);
+}
+
+void TFormMain::saveReport(const QStringList &lines, QWidget *parent)
+{
+    const QString path = m_platform.saveFileName(parent);
+    if (path.isEmpty())
+        return;
+    QString reason;
+    if (!saveResultFile(path, lines, &reason))
+        m_platform.showMessage(parent, QStringLiteral("ファイルを保存できませんでした。\n") + reason);
+}
+
+void TFormMain::L1Click()
+{
+    if (fTesting) {
+        m_platform.showMessage(this, QStringLiteral("テスト中はデータを読み込めません"));
+        return;
+    }
+    const QString path = m_platform.openFileName(this);
+    if (path.isEmpty())
+        return;
+    const QString listError = QStringLiteral("Error:リスト処理");
+    QStringList lines;
+    QString reason;
+    if (!readResultFile(path, &lines, &reason)) {
+        m_platform.showMessage(this, listError);
+        return;
+    }
+    const ResultFileCheck file =
+        checkResultFile(lines, options::columnsItems(), options::sizeItems());
+    // The grid is taken over before the size is checked, so it stays even if the size fails.
+    if (file.columnsIndex >= 0) {
+        CBoxRnum->setCurrentIndex(file.columnsIndex);
+        myTestPattern.R_num = file.columns;
+        myTestPattern.L_num = options::rowsForColumns(file.columns);
+        // As a choice of the columns box would, but without redrawing over the result.
+        CBoxRnum->setToolTip(options::columnsHint(myTestPattern.L_num));
+        ApplyRegionPreset();
+    }
+    if (file.error != LoadError::None) {
+        m_platform.showMessage(this, loadErrorMessage(file.error));
+        return;
+    }
+    CBoxSize->setCurrentIndex(file.sizeIndex);
+    myTestPattern.SizeIdx = file.sizeValue;
+    LBoxErrPoints = file.misses;
+    if (!DrawResultPicture()) {
+        m_platform.showMessage(this, listError);
+        return;
+    }
+    MemoReport = lines;
+    FormReport->setReport(MemoReport);
+    FormReport->placeOver(*this);
+    m_platform.execModal(FormReport);
+}
+
+void TFormMain::TextPrintClick()
+{
+    PrintText();
+}
+
+void TFormMain::PicturePrintClick()
+{
+    PrintPicture();
+}
+
+void TFormMain::PrintText()
+{
+    if (MemoReport.isEmpty()) {
+        m_platform.showMessage(this, QStringLiteral("印刷するデータがありません"));
+        return;
+    }
+    if (m_platform.ask(this, QStringLiteral("テキスト印刷しますか？"), false)
+        == Platform::Answer::Yes)
+        PrintReportText();
+}
+
+void TFormMain::PrintPicture()
+{
+    if (MemoReport.isEmpty()) {
+        m_platform.showMessage(this, QStringLiteral("印刷するデータがありません"));
+        return;
+    }
+    if (LBoxErrPoints.isEmpty()) {
+        const QString question = QStringLiteral(
+            "認識できなかった点はありません\r\nテキスト印刷に切り替えますか？\r\n"
+            "[Yes:テキスト印刷] [No:ピクチャ印刷] [Cancel:中止]");
+        switch (m_platform.ask(this, question, true)) {
+        case Platform::Answer::Yes:
+            PrintReportText();
+            break;
+        case Platform::Answer::No:
+            PrintResultPicture();
+            break;
+        case Platform::Answer::Cancel:
+            break;
+        }
+        return;
+    }
+    if (m_platform.ask(this, QStringLiteral("ピクチャー印刷しますか？"), false)
+        == Platform::Answer::Yes)
+        PrintResultPicture();
+}
+
+void TFormMain::PrintReportText()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_platform.choosePrinter(this, &printer))
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        m_platform.showMessage(this, QStringLiteral("印刷できませんでした"));
+        return;
+    }
+    const QSize page = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+    bool pageFailed = false;
+    printTextLines(painter, page, reportFont(), MemoReport, [&printer, &pageFailed] {
+        pageFailed = pageFailed || !printer.newPage();
+        return !pageFailed;
+    });
+    // Ending the document sends it; a printer that failed on the way is reported.
+    if (!painter.end() || pageFailed || printer.printerState() == QPrinter::Error)
+        m_platform.showMessage(this, QStringLiteral("印刷できませんでした"));
+}
+
+void TFormMain::PrintResultPicture()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_platform.choosePrinter(this, &printer))
+        return;
+    const QSize page = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        m_platform.showMessage(this, QStringLiteral("印刷できませんでした"));
+        return;
+    }
+    PictureLayout layout;
+    const bool drawn = drawResultPicturePage(painter, page, geometry, reportFont(), MemoReport,
+                                             LBoxErrPoints, CBoxSide->currentIndex(),
+                                             myTestPattern.R_num, myTestPattern.L_num,
+                                             myTestPattern.SizeIdx, &layout);
+    PrintOrg = layout.org;
+    PrintWidth = layout.printWidthCm;
+    PrintHeight = layout.printHeightCm;
+    // The document is ended in every case, also after a damaged miss line.
+    const bool ended = painter.end() && printer.printerState() != QPrinter::Error;
+    if (!drawn)
+        m_platform.showMessage(this, QStringLiteral("Error:リスト処理"));
+    else if (!ended)
+        m_platform.showMessage(this, QStringLiteral("印刷できませんでした"));
 }

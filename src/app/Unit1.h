@@ -80,6 +80,18 @@ public:
     /// Summary line, result picture and the report window, then the mask view again.
     void FinishTest();
 
+    /// Asks for a file name (the dialog owned by parent) and saves the lines as a result file;
+    /// a failure is reported with the system's reason and leaves an earlier file whole.
+    void saveReport(const QStringList &lines, QWidget *parent);
+    /// Asks, then prints the report as text.
+    void PrintText();
+    /// Asks, then prints the result as a picture, or as text when there is no miss.
+    void PrintPicture();
+    /// Print dialog, then the report's lines on a line printer.
+    void PrintReportText();
+    /// Print dialog, then the one-page picture of the result.
+    void PrintResultPicture();
+
     /// Web addresses of the help page and the author's home page.
     static QUrl helpUrl();
     static QUrl homeUrl();
@@ -139,6 +151,9 @@ public:
     QString sRegionOption;  ///< word of the region preset last chosen
     TRect rctBevelRange;    ///< press point and latest pointer position, client coordinates
     QSize InitSize;
+    QPoint PrintOrg;        ///< top-left of the printed test area, printer pixels
+    double PrintWidth = 0;  ///< width of the printed test area, cm
+    double PrintHeight = 0; ///< height of the printed test area, cm
     bool fTesting = false;       ///< marks are being presented
     bool fTargetClicked = false; ///< the mark on screen has been clicked
     QString sTargetPos;          ///< miss text of the mark on screen
@@ -159,6 +174,10 @@ public slots:
     void CBoxSizeChange();
     void CBoxIntervalChange();
     void CBoxMarkChange();
+    void S1Click();
+    void L1Click();
+    void TextPrintClick();
+    void PicturePrintClick();
     void X1Click();
     void A1Click();
     void H2Click();

@@ -15,15 +15,16 @@ double Geometry::PixelsToCmY(int pixels, bool onPrinter) const
     return pixels * CmPerInch / (onPrinter ? PrinterResY : MonitorResY);
 }
 
-// std::nearbyint in the default rounding mode sends an exact half to the even neighbour.
+// std::rint in the default rounding mode sends an exact half to the even neighbour, as
+// std::nearbyint does, without saving and restoring the floating-point flags on every call.
 int Geometry::CmToPixelsX(bool onPrinter, double cm) const
 {
-    return static_cast<int>(std::nearbyint(cm * (onPrinter ? PrinterResX : MonitorResX) / CmPerInch));
+    return static_cast<int>(std::rint(cm * (onPrinter ? PrinterResX : MonitorResX) / CmPerInch));
 }
 
 int Geometry::CmToPixelsY(bool onPrinter, double cm) const
 {
-    return static_cast<int>(std::nearbyint(cm * (onPrinter ? PrinterResY : MonitorResY) / CmPerInch));
+    return static_cast<int>(std::rint(cm * (onPrinter ? PrinterResY : MonitorResY) / CmPerInch));
 }
 
 int usableResolution(int pixelsPerInch)

@@ -25,6 +25,14 @@ void TestArea::setPen(QRgb colour, int width)
     m_penWidth = std::max(1, width);
 }
 
+// The picture is detached once per drawing operation rather than once per row: drawing tens of
+// thousands of short lines is what the mask view and the result picture of a dense grid do.
+void TestArea::beginDrawing()
+{
+    m_bits = reinterpret_cast<QRgb *>(m_image.bits());
+    m_stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
+}
+
 void TestArea::fillPixels(int x0, int y0, int x1, int y1, QRgb colour)
 {
     x0 = std::max(x0, 0);
@@ -34,14 +42,20 @@ void TestArea::fillPixels(int x0, int y0, int x1, int y1, QRgb colour)
     if (x0 > x1 || y0 > y1)
         return;
     for (int y = y0; y <= y1; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(m_image.scanLine(y));
+        QRgb *line = m_bits + y * m_stride;
         std::fill(line + x0, line + x1 + 1, colour);
     }
 }
 
+void TestArea::DrawLine(int x1, int y1, int x2, int y2)
+{
+    beginDrawing();
+    line(x1, y1, x2, y2);
+}
+
 // A wide pen is laid symmetrically around the 1-pixel line, one pixel more below and right
 // for an even width; its ends stay flat, so the end point is left out as with a thin pen.
-void TestArea::DrawLine(int x1, int y1, int x2, int y2)
+void TestArea::line(int x1, int y1, int x2, int y2)
 {
     const int before = (m_penWidth - 1) / 2;
     const int after = m_penWidth / 2;
@@ -148,6 +162,7 @@ void TestArea::drawTicks()
 
 void TestArea::FillSquare(int cx, int cy, int w, int h, QRgb colour)
 {
+    beginDrawing();
     w = std::max(w, 5);
     h = std::max(h, 5);
     const int left = cx - w / 2;
@@ -159,14 +174,26 @@ void TestArea::FillSquare(int cx, int cy, int w, int h, QRgb colour)
 // Each arm runs from its tip towards the centre, so the centre pixel is covered by none.
 void TestArea::DrawCross(int x, int y, int ax, int ay, QRgb colour)
 {
+    beginDrawing();
+    cross(x, y, ax, ay, colour);
+}
+
+void TestArea::cross(int x, int y, int ax, int ay, QRgb colour)
+{
     setPen(colour, 1);
-    DrawLine(x - ax, y, x, y);
-    DrawLine(x, y - ay, x, y);
-    DrawLine(x + ax, y, x, y);
-    DrawLine(x, y + ay, x, y);
+    line(x - ax, y, x, y);
+    line(x, y - ay, x, y);
+    line(x + ax, y, x, y);
+    line(x, y + ay, x, y);
 }
 
 void TestArea::DrawCellMarker(bool inRange, double x, double y)
+{
+    beginDrawing();
+    cellMarker(inRange, x, y);
+}
+
+void TestArea::cellMarker(bool inRange, double x, double y)
 {
     const int cx = m_geometry.CmToPixelsX(false, x);
     const int cy = m_geometry.CmToPixelsY(false, y);
@@ -176,10 +203,10 @@ void TestArea::DrawCellMarker(bool inRange, double x, double y)
         setPen(colours::White, 1);
     else
         setPen(colours::Black, 3);
-    DrawLine(cx, cy, cx - ax, cy);
-    DrawLine(cx, cy, cx, cy - ay);
-    DrawLine(cx, cy, cx + ax, cy);
-    DrawLine(cx, cy, cx, cy + ay);
+    line(cx, cy, cx - ax, cy);
+    line(cx, cy, cx, cy - ay);
+    line(cx, cy, cx + ax, cy);
+    line(cx, cy, cx, cy + ay);
 }
 
 // Markers come after the fixation cross and row by row, so a black marker of a cell outside
@@ -188,13 +215,14 @@ void TestArea::ViewCheckedTargets(const TargetMask &mask, int columns, int rows)
 {
     FillScreen(colours::Black);
     DrawFixationCross(ImageWidth / 50);
+    beginDrawing();
     columns = std::clamp(columns, 0, MaxColumns);
     rows = std::clamp(rows, 0, MaxRows);
     const double cw = ImageWidth / columns;
     const double rh = ImageHeight / rows;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            DrawCellMarker(mask[c][r], c * cw + cw / 2, r * rh + rh / 2);
+            cellMarker(mask[c][r], c * cw + cw / 2, r * rh + rh / 2);
 }
 
 void TestArea::ClearTestScreen()
@@ -217,6 +245,7 @@ bool TestArea::DrawResultPicture(int side, int columns, int rows, int sizeIdx,
                colours::Grey);
     DrawFixationCross(ImageWidth / 50);
 
+    beginDrawing();
     const double cw = ImageWidth / columns;
     const double rh = ImageHeight / rows;
     // Half the mark's width before its 5-pixel minimum.
@@ -226,15 +255,16 @@ bool TestArea::DrawResultPicture(int side, int columns, int rows, int sizeIdx,
         int row = 0;
         // Characters 1-5 and 7-11; character 6 is not read, and a short line gives only the
         // characters it has.
-        if (!parseLeadingSpaceInt(misses.at(i).mid(0, 5), &column) ||
-            !parseLeadingSpaceInt(misses.at(i).mid(6, 5), &row)) {
+        const QStringView line(misses.at(i));
+        if (!parseLeadingSpaceInt(line.mid(0, 5), &column) ||
+            !parseLeadingSpaceInt(line.mid(6, 5), &row)) {
             if (badLine)
                 *badLine = i;
             return false;
         }
         const int px = m_geometry.CmToPixelsX(false, column * cw + cw / 2);
         const int py = m_geometry.CmToPixelsY(false, row * rh + rh / 2);
-        DrawCross(px, py, m, m, colours::Black);
+        cross(px, py, m, m, colours::Black);
     }
     return true;
 }

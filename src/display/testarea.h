@@ -68,12 +68,20 @@ public:
     QPoint CenterPos;       ///< origin of the ticks, in pixels (W div 2, H div 2)
 
 private:
+    /// Makes the picture writable and notes where its pixels lie; every drawing operation
+    /// starts with it.
+    void beginDrawing();
     /// Fills the pixels from (x0, y0) to (x1, y1), both inclusive, clipped to the picture.
     void fillPixels(int x0, int y0, int x1, int y1, QRgb colour);
+    void line(int x1, int y1, int x2, int y2);
+    void cross(int x, int y, int ax, int ay, QRgb colour);
+    void cellMarker(bool inRange, double x, double y);
     void drawTicks();
 
     const Geometry &m_geometry;
     QImage m_image;
+    QRgb *m_bits = nullptr;
+    qsizetype m_stride = 0;
     QRgb m_penColour = colours::Black;
     int m_penWidth = 1;
 };

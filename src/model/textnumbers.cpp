@@ -2,7 +2,7 @@
 
 #include <limits>
 
-bool parseLeadingSpaceInt(const QString &text, int *value)
+bool parseLeadingSpaceInt(QStringView text, int *value)
 {
     qsizetype i = 0;
     while (i < text.size() && text.at(i) == QLatin1Char(' '))

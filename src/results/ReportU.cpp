@@ -82,17 +82,18 @@ void TFormReport::placeOver(const QWidget &owner)
 
 void TFormReport::S1Click()
 {
-    // The save operation arrives with the result files.
+    // No test for an empty report here: the window only ever opens with a complete one.
+    m_main.saveReport(lines(), this);
 }
 
 void TFormReport::TextPrintClick()
 {
-    // The print operation arrives with the result files.
+    m_main.PrintText();
 }
 
 void TFormReport::PicturePrintClick()
 {
-    // The print operation arrives with the result files.
+    m_main.PrintPicture();
 }
 
 void TFormReport::C1Click()

@@ -31,9 +31,10 @@ QString ScriptedPlatform::openFileName(QWidget *)
     return openNames.isEmpty() ? QString() : openNames.dequeue();
 }
 
-bool ScriptedPlatform::choosePrinter(QWidget *, QPrinter *)
+bool ScriptedPlatform::choosePrinter(QWidget *, QPrinter *printer)
 {
-    return !printerChoices.isEmpty() && printerChoices.dequeue();
+    ++printDialogs;
+    return !printerScript.isEmpty() && printerScript.dequeue()(printer);
 }
 
 bool ScriptedPlatform::openUrl(const QUrl &url)

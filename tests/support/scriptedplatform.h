@@ -41,7 +41,10 @@ public:
     QQueue<std::function<int(QDialog *)>> modalScript;
     QQueue<QString> saveNames;
     QQueue<QString> openNames;
-    QQueue<bool> printerChoices;
+    /// Each print dialog is handed to the next of these, which sets up the printer (for
+    /// example PDF output to a file) and returns whether the user confirmed.
+    QQueue<std::function<bool(QPrinter *)>> printerScript;
+    int printDialogs = 0;
 
     // What the program asked.
     QStringList messages;

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "display/geometry.h"
+
+#include <QFont>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class QPainter;
+
+/// Where the parts of the picture print lie on a page; lengths in printer pixels from the
+/// top-left corner of the printable area unless marked cm.
+struct PictureLayout
+{
+    int M = 0;                       ///< the larger side of the page
+    int headerHeight = 0;            ///< character height of the header rows, M div 50
+    int S = 0;                       ///< line step of the header rows
+    std::array<int, 4> headerTops{}; ///< top of each header row: S, 2S, 3S, 4S
+    QSize areaBeforeFit;             ///< the print area below the header before fitting to 4:3
+    QPoint org;                      ///< top-left corner of the printed test area (PrintOrg)
+    int w = 0;                       ///< width of the printed test area after fitting
+    int h = 0;                       ///< height of the printed test area after fitting
+    double printWidthCm = 0;         ///< PrintWidth: w in cm
+    double printHeightCm = 0;        ///< PrintHeight: h in cm
+    int footerHeight = 0;            ///< character height of the footer, M div 100
+    int footerTop = 0;               ///< top of the footer, on the frame's bottom line
+};
+
+/// Layout of the picture print on a printable area of page.width() by page.height() printer
+/// pixels, with cm taken at the geometry's printer resolution.
+PictureLayout pictureLayout(const QSize &page, const Geometry &geometry);
+
+/// The four header rows of the picture print from report lines 1 to 6; missing lines count
+/// as empty.
+QStringList pictureHeaderRows(const QStringList &report);
+
+/// The sentence printed under the frame of the picture print, with the maker's notice.
+QString pictureFooter();
+
+/// A straight line from (x1, y1) to (x2, y2) in printer pixels with the painter's pen colour
+/// and width; the second point is left out, and a wide pen lies one pixel more below and
+/// right for an even width, as on the test area.
+void PrinterLine(QPainter &painter, int x1, int y1, int x2, int y2);
+
+/// A filled rectangle centred on (x, y) in printer pixels: sides w and h raised to 5, then
+/// (w + 1) by (h + 1) pixels with both far edges included.
+void PrinterFillSquare(QPainter &painter, int x, int y, int w, int h, const QColor &colour);
+
+/// A thin cross centred on (x, y), half width a and half height b, all in printer pixels;
+/// each arm runs from its tip to the centre, so the centre pixel is left as it was.
+void PrinterDrawCross(QPainter &painter, int x, int y, int a, int b, const QColor &colour);
+
+/// The red fixation cross, 3 printer pixels wide, at the centre of the printed test area;
+/// span in cm across and high.
+void PrinterDrawFixationCross(QPainter &painter, const PictureLayout &layout,
+                              const Geometry &geometry, double span);
+
+/// Grey blind-spot square for side (0 right eye, 1 left eye), fixation cross and a black
+/// cross per miss line ("%5d,%5d" of column and row) on a grid of columns by rows cells,
+/// arms half a mark of 1/sizeIdx of the width. False at the first miss line that does not
+/// hold two integers at characters 1-5 and 7-11; the lines before it are drawn.
+bool PrintResultMarks(QPainter &painter, const PictureLayout &layout, const Geometry &geometry,
+                      const QStringList &misses, int side, int columns, int rows, int sizeIdx);
+
+/// The whole picture print on a printable area of page printer pixels: header rows from the
+/// report in reportFont's face, 4:3 frame, footer and marks. Gives the layout used through
+/// layout; false when a miss line is damaged (see PrintResultMarks).
+bool drawResultPicturePage(QPainter &painter, const QSize &page, const Geometry &geometry,
+                           const QFont &reportFont, const QStringList &report,
+                           const QStringList &misses, int side, int columns, int rows, int sizeIdx,
+                           PictureLayout *layout = nullptr);
+
+/// Prints lines as a line printer on a printable area of page printer pixels, starting at its
+/// top-left corner; newPage is called to start a new page whenever the page is full, and a
+/// false from it ends the print.
+void printTextLines(QPainter &painter, const QSize &page, const QFont &font,
+                    const QStringList &lines, const std::function<bool()> &newPage);

@@ -1,0 +1,235 @@
+#include "resultfile.h"
+
+#include "model/textnumbers.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cerrno>
+
+namespace {
+
+// Named as code page 932, not "Shift_JIS": that name may stand for the JIS table, which maps
+// some of the same bytes to other characters.
+constexpr char CodePage932[] = "windows-31j";
+
+const QString Tag = QStringLiteral("Pomerand");
+const QString NoMissSummary = QStringLiteral("認識できなかった点はありません.");
+
+// Removes the characters of code 32 or less at both ends; QString::trimmed follows Unicode
+// white space instead, which keeps control characters and removes the ideographic space.
+QString trimControl(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString decodeText(const QByteArray &bytes)
+{
+    struct Mark
+    {
+        QByteArrayView bytes;
+        QStringConverter::Encoding encoding;
+    };
+    static const Mark marks[] = {{"\xFF\xFE", QStringConverter::Utf16LE},
+                                 {"\xFE\xFF", QStringConverter::Utf16BE},
+                                 {"\xEF\xBB\xBF", QStringConverter::Utf8}};
+    for (const Mark &mark : marks) {
+        if (bytes.startsWith(mark.bytes)) {
+            // The mark is skipped here; a second one right after it is text, so the decoder
+            // must not swallow it as well.
+            QStringDecoder decoder(mark.encoding, QStringConverter::Flag::ConvertInitialBom);
+            return decoder.decode(QByteArrayView(bytes).sliced(mark.bytes.size()));
+        }
+    }
+    QStringDecoder decoder(CodePage932);
+    return decoder.decode(bytes);
+}
+
+QStringList splitLines(QStringView text)
+{
+    QStringList lines;
+    qsizetype begin = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar ch = text.at(i);
+        if (ch != QLatin1Char('\r') && ch != QLatin1Char('\n'))
+            continue;
+        lines.append(text.sliced(begin, i - begin).toString());
+        if (ch == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        begin = i + 1;
+    }
+    // A break at the very end opens no further line.
+    if (begin < size)
+        lines.append(text.sliced(begin).toString());
+    return lines;
+}
+
+} // namespace
+
+QByteArray encodeResultFile(const QStringList &lines)
+{
+    QString text;
+    qsizetype length = 0;
+    for (const QString &line : lines)
+        length += line.size() + 2;
+    text.reserve(length);
+    for (const QString &line : lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    QStringEncoder encoder(CodePage932);
+    return encoder.encode(text);
+}
+
+QStringList decodeResultFile(const QByteArray &bytes)
+{
+    QString text = decodeText(bytes);
+    // The NUL is looked for in the decoded text: in UTF-16 every other byte of ASCII is 0.
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text.truncate(nul);
+    return splitLines(text);
+}
+
+bool saveResultFile(const QString &path, const QStringList &lines, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = encodeResultFile(lines);
+    if (file.write(bytes) != bytes.size()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    const QString unset = file.errorString();
+    errno = 0;
+    if (!file.commit()) {
+        const int code = errno;
+        *error = file.errorString();
+        // On Linux a failed link of QSaveFile's unnamed temporary file (a name too long for
+        // the temporary copy, say) leaves the error text unset; errno still holds the reason.
+        if (*error == unset && code != 0)
+            *error = qt_error_string(code);
+        return false;
+    }
+    return true;
+}
+
+bool readResultFile(const QString &path, QStringList *lines, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return false;
+    }
+    *lines = decodeResultFile(bytes);
+    return true;
+}
+
+QString loadErrorMessage(LoadError error)
+{
+    switch (error) {
+    case LoadError::None:
+        return QString();
+    case LoadError::NoData:
+        return QStringLiteral("データがありません");
+    case LoadError::NotOurs1:
+        return QStringLiteral("本ソフトのデータではありません(1)");
+    case LoadError::NotOurs2:
+        return QStringLiteral("本ソフトのデータではありません(2)");
+    case LoadError::NotOurs3:
+        return QStringLiteral("本ソフトのデータではありません(3)");
+    case LoadError::Abnormal1:
+        return QStringLiteral("データが異常です(1)");
+    case LoadError::Abnormal2:
+        return QStringLiteral("データが異常です(2)");
+    case LoadError::Abnormal3:
+        return QStringLiteral("データが異常です(3)");
+    case LoadError::Abnormal4:
+        return QStringLiteral("データが異常です(4)");
+    }
+    return QString();
+}
+
+ResultFileCheck checkResultFile(const QStringList &lines, const QStringList &columnsItems,
+                                const QStringList &sizeItems)
+{
+    ResultFileCheck check;
+    if (lines.isEmpty()) {
+        check.error = LoadError::NoData;
+        return check;
+    }
+    if (lines.first().left(8) != Tag || lines.size() < 8) {
+        check.error = LoadError::NotOurs1;
+        return check;
+    }
+
+    int count = 0;
+    if (!parseLeadingSpaceInt(lines.last().left(5), &count)) {
+        // The program's own file of a test without misses ends in a summary with no number.
+        if (lines.size() == 8 && lines.last() == NoMissSummary) {
+            count = 0;
+        } else {
+            check.error = LoadError::NotOurs2;
+            return check;
+        }
+    }
+    const qsizetype missCount = lines.size() - 8;
+    if (missCount != count) {
+        check.error = LoadError::NotOurs3;
+        return check;
+    }
+    check.misses = lines.mid(7, missCount);
+
+    int columns = 0;
+    if (!parseLeadingSpaceInt(trimControl(lines.at(3).mid(1, 4)), &columns)) {
+        check.error = LoadError::Abnormal1;
+        return check;
+    }
+    for (qsizetype i = 0; i < columnsItems.size(); ++i) {
+        int value = 0;
+        if (parseLeadingSpaceInt(columnsItems.at(i), &value) && value == columns) {
+            check.columnsIndex = static_cast<int>(i);
+            check.columns = columns;
+            break;
+        }
+    }
+    if (check.columnsIndex < 0) {
+        check.error = LoadError::Abnormal2;
+        return check;
+    }
+
+    const QString sizeText = trimControl(lines.at(5).mid(7, 5)).mid(2, 5);
+    int sizeValue = 0;
+    if (!parseLeadingSpaceInt(sizeText, &sizeValue)) {
+        check.error = LoadError::Abnormal3;
+        return check;
+    }
+    // Compared as text: "08" reads as 8 but matches no item.
+    for (qsizetype i = 0; i < sizeItems.size(); ++i) {
+        if (trimControl(sizeItems.at(i)).mid(2, 5) == sizeText) {
+            check.sizeIndex = static_cast<int>(i);
+            check.sizeValue = sizeValue;
+            return check;
+        }
+    }
+    check.error = LoadError::Abnormal4;
+    return check;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+/// The lines as result-file bytes: code page 932, no byte-order mark, CR LF after every line.
+QByteArray encodeResultFile(const QStringList &lines);
+
+/// The lines of result-file bytes: BOM-selected UTF-16/UTF-8 or code page 932, cut at a NUL.
+QStringList decodeResultFile(const QByteArray &bytes);
+
+/// Writes the lines to path all or nothing; false with the system's reason in error on failure.
+bool saveResultFile(const QString &path, const QStringList &lines, QString *error);
+
+/// Reads and decodes the result file at path; false with the system's reason if it can't be read.
+bool readResultFile(const QString &path, QStringList *lines, QString *error);
+
+/// Why a file's lines were refused as a result file, in the order the load checks them.
+enum class LoadError
+{
+    None,
+    NoData,    ///< the file holds no line
+    NotOurs1,  ///< no "Pomerand" tag, or fewer than 8 lines
+    NotOurs2,  ///< the last line holds no count of misses
+    NotOurs3,  ///< the count differs from the number of miss lines
+    Abnormal1, ///< line 4 holds no number of columns
+    Abnormal2, ///< no item of the columns box has that number
+    Abnormal3, ///< line 6 holds no size value
+    Abnormal4, ///< no item of the size box has that size text
+};
+
+/// The message box text of a refused load; empty for LoadError::None.
+QString loadErrorMessage(LoadError error);
+
+/// What the load checks found in a file's lines.
+struct ResultFileCheck
+{
+    LoadError error = LoadError::None;
+    int columnsIndex = -1; ///< columns box item to select; set once the columns were found
+    int columns = 0;       ///< grid columns, R_num; set with columnsIndex
+    int sizeIndex = -1;    ///< size box item to select; set only when the whole check passed
+    int sizeValue = 0;     ///< SizeIdx; set with sizeIndex
+    QStringList misses;    ///< miss lines 8 to the last but one; set once their count matched
+};
+
+/// Runs the load checks in order against the columns and size box items, stopping at the first.
+ResultFileCheck checkResultFile(const QStringList &lines, const QStringList &columnsItems,
+                                const QStringList &sizeItems);

@@ -1,0 +1,430 @@
+#include "Unit1.h"
+#include "UnitGuide.h"
+#include "display/testareawidget.h"
+#include "results/ReportU.h"
+#include "scriptedplatform.h"
+#include "startup.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QPrinter>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The report of a right-eye test on 8 by 6 cells with two misses.
+QStringList workedExample()
+{
+    return {QStringLiteral("Pomerand結果 (右目)"),
+            QStringLiteral("日時:2024/04/15 14:03:27"),
+            QStringLiteral("画面サイズ:横   30[cm],縦   23[cm]"),
+            QStringLiteral("横   8分割,縦   6分割"),
+            QStringLiteral("表示: 灰１"),
+            QStringLiteral("表示サイズ: 1/8"),
+            QStringLiteral("認識できなかった点の座標のリスト"),
+            QStringLiteral("    0,    0"),
+            QStringLiteral("    7,    5"),
+            QStringLiteral("    2 個の点が認識できませんでした")};
+}
+
+QByteArray cp932(const QStringList &lines, const char *lineEnd = "\r\n")
+{
+    QStringEncoder encoder("windows-31j");
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += encoder.encode(line) + lineEnd;
+    return bytes;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+int pdfPages(const QByteArray &pdf)
+{
+    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/")
+               + pdf.count("/Type /Page>"));
+}
+
+class Fixture
+{
+public:
+    Fixture()
+    {
+        createWindows(form);
+        form.FormGuide->hide();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.resize(form.size() + QSize(800, 600) - form.ImgMain->size());
+        QTRY_COMPARE(form.ImgMain->size(), QSize(800, 600));
+        QVERIFY(dir.isValid());
+        platform.modalScript.enqueue([this](QDialog *dialog) {
+            reportShown = dialog == form.FormReport;
+            reportLines = form.FormReport->lines();
+            return int(QDialog::Rejected);
+        });
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    /// Loads the bytes through the menu, as the user would.
+    void load(const QByteArray &bytes)
+    {
+        const QString file = path(QStringLiteral("load.txt"));
+        QVERIFY(writeAll(file, bytes));
+        platform.openNames.enqueue(file);
+        form.L1->trigger();
+    }
+
+    /// The next print dialog is confirmed with PDF output to the named file.
+    void printTo(const QString &name)
+    {
+        const QString file = path(name);
+        platform.printerScript.enqueue([file](QPrinter *printer) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(file);
+            return true;
+        });
+    }
+
+    QTemporaryDir dir;
+    ScriptedPlatform platform;
+    TFormMain form{platform};
+    bool reportShown = false;
+    QStringList reportLines;
+};
+
+} // namespace
+
+class TestResultFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void save_emptyReport();
+    void save_bothWaysSameBytes();
+    void save_cancelledWritesNothing();
+    void save_failureKeepsOldFile();
+    void load_roundTrip();
+    void load_damaged_data();
+    void load_damaged();
+    void load_refusedDuringTest();
+    void load_rebuildsMaskKeepsPicture();
+    void load_eyeFromBoxNotFile();
+    void print_emptyReport_data();
+    void print_emptyReport();
+    void printText_questionAndDialog();
+    void printPicture_noMisses_data();
+    void printPicture_noMisses();
+    void printPicture_onePagePdf();
+    void printPicture_damagedMissLine();
+};
+
+void TestResultFiles::save_emptyReport()
+{
+    Fixture f;
+    f.platform.saveNames.enqueue(f.path("x.txt"));
+    f.form.S1->trigger();
+    QCOMPARE(f.platform.messages, QStringList{"保存するデータがありません"});
+    QVERIFY(!QFile::exists(f.path("x.txt")));
+}
+
+void TestResultFiles::save_bothWaysSameBytes()
+{
+    Fixture f;
+    f.form.MemoReport = workedExample();
+    f.platform.saveNames.enqueue(f.path("main.txt"));
+    f.form.S1->trigger();
+    f.form.FormReport->setReport(f.form.MemoReport);
+    f.platform.saveNames.enqueue(f.path("report.txt"));
+    f.form.FormReport->S1->trigger();
+    QVERIFY(f.platform.messages.isEmpty());
+    QCOMPARE(readAll(f.path("main.txt")), cp932(workedExample()));
+    QCOMPARE(readAll(f.path("report.txt")), cp932(workedExample()));
+}
+
+void TestResultFiles::save_cancelledWritesNothing()
+{
+    Fixture f;
+    f.form.MemoReport = workedExample();
+    f.form.S1->trigger(); // no name: the dialog was cancelled
+    QVERIFY(f.platform.messages.isEmpty());
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{});
+}
+
+void TestResultFiles::save_failureKeepsOldFile()
+{
+    Fixture f;
+    // A name so long that no temporary file can be made beside it, which stops root too.
+    const QString path = f.path(QString(250, QLatin1Char('r')));
+    QVERIFY(writeAll(path, "earlier result\r\n"));
+    f.form.MemoReport = workedExample();
+    f.platform.saveNames.enqueue(path);
+    f.form.S1->trigger();
+    QCOMPARE(f.platform.messages.size(), 1);
+    QVERIFY(f.platform.messages.first().startsWith(QStringLiteral("ファイルを保存できませんでした。\n")));
+    QVERIFY(f.platform.messages.first().size() > 20); // the system's reason follows
+    QCOMPARE(readAll(path), QByteArray("earlier result\r\n"));
+}
+
+void TestResultFiles::load_roundTrip()
+{
+    Fixture f;
+    f.form.MemoReport = workedExample();
+    f.platform.saveNames.enqueue(f.path("saved.txt"));
+    f.form.S1->trigger();
+    f.form.MemoReport.clear();
+    f.load(readAll(f.path("saved.txt")));
+    QVERIFY(f.platform.messages.isEmpty());
+    QCOMPARE(f.form.CBoxRnum->currentText(), QStringLiteral("8"));
+    QCOMPARE(f.form.CBoxSize->currentText(), QStringLiteral("1/8"));
+    QCOMPARE(f.form.myTestPattern.R_num, 8);
+    QCOMPARE(f.form.myTestPattern.L_num, 6);
+    QCOMPARE(f.form.myTestPattern.SizeIdx, 8);
+    QCOMPARE(f.form.LBoxErrPoints, QStringList({"    0,    0", "    7,    5"}));
+    QCOMPARE(f.form.MemoReport, workedExample());
+    QVERIFY(f.reportShown);
+    QCOMPARE(f.reportLines, workedExample());
+    // The result picture stays: a miss cross at the centre of cell (0, 0), 50 pixels in.
+    QCOMPARE(f.form.testArea.image().pixel(50 + 10, 50), colours::Black);
+}
+
+void TestResultFiles::load_damaged_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("columns"); // the columns box afterwards ("20": untouched)
+    QTest::addColumn<QString>("size");    // the size box afterwards ("1/20": untouched)
+    QTest::addColumn<int>("misses");      // entries of the miss list afterwards (-1: untouched)
+    QTest::addColumn<bool>("reportTaken");
+
+    const QStringList ok = workedExample();
+    auto with = [&ok](int line, const QString &text) {
+        QStringList lines = ok;
+        lines[line - 1] = text;
+        return lines;
+    };
+    QStringList noMisses = ok.mid(0, 7);
+    noMisses << QStringLiteral("認識できなかった点はありません.");
+    QStringList big = with(4, QStringLiteral("横 200分割,縦 150分割"));
+
+    QTest::newRow("zero bytes") << QByteArray() << "データがありません" << "20" << "1/20" << -1
+                                << false;
+    QTest::newRow("wrong tag") << cp932(with(1, "Pomerant結果 (右目)"))
+                               << "本ソフトのデータではありません(1)" << "20" << "1/20" << -1
+                               << false;
+    QTest::newRow("7 lines") << cp932(ok.mid(0, 7)) << "本ソフトのデータではありません(1)"
+                             << "20" << "1/20" << -1 << false;
+    QTest::newRow("ends in an empty line") << cp932(ok) + "\r\n"
+                                           << "本ソフトのデータではありません(2)" << "20"
+                                           << "1/20" << -1 << false;
+    QTest::newRow("summary one too many")
+        << cp932(with(10, QStringLiteral("    3 個の点が認識できませんでした")))
+        << "本ソフトのデータではありません(3)" << "20" << "1/20" << -1 << false;
+    QTest::newRow("columns not a number") << cp932(with(4, QStringLiteral("横  x8分割,縦   6分割")))
+                                          << "データが異常です(1)" << "20" << "1/20" << -1 << false;
+    QTest::newRow("30 columns") << cp932(with(4, QStringLiteral("横  30分割,縦  22分割")))
+                                << "データが異常です(2)" << "20" << "1/20" << -1 << false;
+    QTest::newRow("size not a number") << cp932(with(6, QStringLiteral("表示サイズ: 1/x")))
+                                       << "データが異常です(3)" << "8" << "1/20" << -1 << false;
+    QTest::newRow("size 1/30") << cp932(with(6, QStringLiteral("表示サイズ: 1/30")))
+                               << "データが異常です(4)" << "8" << "1/20" << -1 << false;
+    QTest::newRow("200 columns with 1/8") << cp932(big) << "" << "200" << "1/8" << 2 << true;
+    QTest::newRow("LF only") << cp932(ok, "\n") << "" << "8" << "1/8" << 2 << true;
+    QTest::newRow("CR only") << cp932(ok, "\r") << "" << "8" << "1/8" << 2 << true;
+    QTest::newRow("UTF-8 with mark")
+        << QByteArray("\xEF\xBB\xBF") + ok.join("\r\n").toUtf8() + "\r\n" << "" << "8" << "1/8"
+        << 2 << true;
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (const QChar ch : ok.join("\r\n") + "\r\n") {
+        le += char(ch.unicode() & 0xff);
+        le += char(ch.unicode() >> 8);
+        be += char(ch.unicode() >> 8);
+        be += char(ch.unicode() & 0xff);
+    }
+    QTest::newRow("UTF-16LE with mark") << le << "" << "8" << "1/8" << 2 << true;
+    QTest::newRow("UTF-16BE with mark") << be << "" << "8" << "1/8" << 2 << true;
+    QTest::newRow("NUL in line 9") << cp932(ok).replace("    7,", QByteArray("  \0  7,", 7))
+                                   << "本ソフトのデータではありません(2)" << "20" << "1/20" << -1
+                                   << false;
+    QTest::newRow("malformed miss line") << cp932(with(9, QStringLiteral("   zz,    5")))
+                                         << "Error:リスト処理" << "8" << "1/8" << 2 << false;
+    // The program's own file of a test without misses loads as a result.
+    QTest::newRow("no misses") << cp932(noMisses) << "" << "8" << "1/8" << 0 << true;
+}
+
+void TestResultFiles::load_damaged()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(int, misses);
+    QFETCH(bool, reportTaken);
+    Fixture f;
+    const QStringList before{"an earlier report"};
+    f.form.MemoReport = before;
+    f.form.LBoxErrPoints = QStringList{"   19,   14"};
+    f.form.myTestPattern.SizeIdx = 20;
+    f.form.ViewCheckedTargets();
+    const QImage viewBefore = f.form.testArea.image();
+
+    f.load(bytes);
+    QCOMPARE(f.platform.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QTEST(f.form.CBoxRnum->currentText(), "columns");
+    QTEST(f.form.CBoxSize->currentText(), "size");
+    QCOMPARE(f.form.myTestPattern.R_num, f.form.CBoxRnum->currentText().toInt());
+    QCOMPARE(f.form.myTestPattern.L_num, f.form.myTestPattern.R_num * 3 / 4);
+    QCOMPARE(f.form.myTestPattern.SizeIdx, f.form.CBoxSize->currentText().mid(2).toInt());
+    QCOMPARE(f.form.LBoxErrPoints.size(), misses < 0 ? 1 : misses);
+    QCOMPARE(f.form.MemoReport == before, !reportTaken);
+    QCOMPARE(f.reportShown, reportTaken);
+    if (reportTaken) {
+        QCOMPARE(f.reportLines, f.form.MemoReport);
+        QCOMPARE(f.form.testArea.image().pixel(10, 10), colours::White); // result picture
+    } else if (message != "Error:リスト処理") {
+        QCOMPARE(f.form.testArea.image(), viewBefore); // nothing drawn
+    }
+}
+
+void TestResultFiles::load_refusedDuringTest()
+{
+    Fixture f;
+    f.form.fTesting = true;
+    f.platform.openNames.enqueue(f.path("never.txt"));
+    f.form.L1->trigger();
+    QCOMPARE(f.platform.messages, QStringList{"テスト中はデータを読み込めません"});
+    QCOMPARE(f.platform.openNames.size(), 1); // no dialog was shown
+}
+
+void TestResultFiles::load_rebuildsMaskKeepsPicture()
+{
+    Fixture f;
+    f.form.CBoxRegion->setCurrentIndex(1);
+    emit f.form.CBoxRegion->activated(1);
+    f.load(cp932(workedExample()));
+    QCOMPARE(f.form.CBoxRnum->toolTip(), QStringLiteral("縦6分割"));
+    // The upper preset for 8 by 6: rows 0 to 3.
+    QVERIFY(f.form.CheckedTarget[7][3]);
+    QVERIFY(!f.form.CheckedTarget[7][4]);
+    QCOMPARE(f.form.testArea.image().pixel(10, 10), colours::White);
+}
+
+void TestResultFiles::load_eyeFromBoxNotFile()
+{
+    Fixture f;
+    f.form.CBoxSide->setCurrentIndex(1);
+    f.load(cp932(workedExample()));
+    QCOMPARE(f.form.testArea.image().pixel(200, 300), colours::Grey);
+    QCOMPARE(f.form.testArea.image().pixel(600, 300), colours::White);
+    QCOMPARE(f.reportLines.first(), QStringLiteral("Pomerand結果 (右目)"));
+}
+
+void TestResultFiles::print_emptyReport_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("text") << "TextPrint";
+    QTest::newRow("picture") << "PicturePrint";
+}
+
+void TestResultFiles::print_emptyReport()
+{
+    QFETCH(QString, item);
+    Fixture f;
+    f.form.findChild<QAction *>(item)->trigger();
+    QCOMPARE(f.platform.messages, QStringList{"印刷するデータがありません"});
+    QVERIFY(f.platform.questions.isEmpty());
+    QCOMPARE(f.platform.printDialogs, 0);
+}
+
+void TestResultFiles::printText_questionAndDialog()
+{
+    Fixture f;
+    f.form.MemoReport = workedExample();
+    f.platform.answers.enqueue(Platform::Answer::No);
+    f.form.TextPrint->trigger();
+    QCOMPARE(f.platform.questions, QStringList{"テキスト印刷しますか？"});
+    QCOMPARE(f.platform.printDialogs, 0);
+
+    f.platform.answers.enqueue(Platform::Answer::Yes);
+    f.printTo("text.pdf");
+    f.form.FormReport->TextPrint->trigger(); // the report window's item prints the same
+    QCOMPARE(f.platform.printDialogs, 1);
+    QVERIFY(f.platform.messages.isEmpty());
+    QCOMPARE(pdfPages(readAll(f.path("text.pdf"))), 1);
+}
+
+void TestResultFiles::printPicture_noMisses_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("Yes: text print") << int(Platform::Answer::Yes) << 1 << false;
+    QTest::newRow("No: picture print") << int(Platform::Answer::No) << 1 << true;
+    QTest::newRow("Cancel") << int(Platform::Answer::Cancel) << 0 << false;
+}
+
+void TestResultFiles::printPicture_noMisses()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, picture);
+    Fixture f;
+    QStringList report = workedExample().mid(0, 7);
+    report << QStringLiteral("認識できなかった点はありません.");
+    f.form.MemoReport = report;
+    f.form.PrintWidth = -1;
+    f.platform.answers.enqueue(Platform::Answer(answer));
+    f.printTo("out.pdf");
+    f.form.PicturePrint->trigger();
+    QCOMPARE(f.platform.questions,
+             QStringList{"認識できなかった点はありません\r\nテキスト印刷に切り替えますか？\r\n"
+                         "[Yes:テキスト印刷] [No:ピクチャ印刷] [Cancel:中止]"});
+    QTEST(f.platform.printDialogs, "dialogs");
+    // Only the picture print lays out the printed test area.
+    QCOMPARE(f.form.PrintWidth > 0, picture);
+}
+
+void TestResultFiles::printPicture_onePagePdf()
+{
+    Fixture f;
+    f.form.MemoReport = workedExample();
+    f.form.LBoxErrPoints = QStringList({"    0,    0", "    7,    5"});
+    f.form.myTestPattern = TTestPattern{};
+    f.form.myTestPattern.R_num = 8;
+    f.form.myTestPattern.L_num = 6;
+    f.form.myTestPattern.SizeIdx = 8;
+    f.platform.answers.enqueue(Platform::Answer::Yes);
+    f.printTo("picture.pdf");
+    f.form.PicturePrint->trigger();
+    QCOMPARE(f.platform.questions, QStringList{"ピクチャー印刷しますか？"});
+    QVERIFY(f.platform.messages.isEmpty());
+    QCOMPARE(pdfPages(readAll(f.path("picture.pdf"))), 1);
+    QVERIFY(f.form.PrintOrg.y() > 0);
+    QVERIFY(qAbs(f.form.PrintWidth / f.form.PrintHeight - 4.0 / 3.0) < 0.01);
+}
+
+void TestResultFiles::printPicture_damagedMissLine()
+{
+    Fixture f;
+    f.form.MemoReport = workedExample();
+    f.form.LBoxErrPoints = QStringList({"    0,    0", "   zz,    5"});
+    f.platform.answers.enqueue(Platform::Answer::Yes);
+    f.printTo("damaged.pdf");
+    f.form.PicturePrint->trigger();
+    QCOMPARE(f.platform.messages, QStringList{"Error:リスト処理"});
+    // The document was ended all the same: a whole, one-page file.
+    const QByteArray pdf = readAll(f.path("damaged.pdf"));
+    QVERIFY(pdf.trimmed().endsWith("%%EOF"));
+    QCOMPARE(pdfPages(pdf), 1);
+}
+
+QTEST_MAIN(TestResultFiles)
+#include "tst_resultfiles.moc"

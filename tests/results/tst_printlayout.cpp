@@ -1,0 +1,593 @@
+#include "display/testarea.h"
+#include "results/printlayout.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+// The worked example's report with its two misses.
+const QStringList ExampleReport{
+    QStringLiteral("Pomerand結果 (右目)"),
+    QStringLiteral("日時:2024/04/15 14:03:27"),
+    QStringLiteral("画面サイズ:横   30[cm],縦   23[cm]"),
+    QStringLiteral("横   8分割,縦   6分割"),
+    QStringLiteral("表示: 灰１"),
+    QStringLiteral("表示サイズ: 1/8"),
+    QStringLiteral("認識できなかった点の座標のリスト"),
+    QStringLiteral("    0,    0"),
+    QStringLiteral("    7,    5"),
+    QStringLiteral("    2 個の点が認識できませんでした"),
+};
+
+QFont reportFont(int pixelSize)
+{
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// A printer of the given resolution; the screen's does not matter here.
+Geometry printerGeometry(int resX, int resY)
+{
+    Geometry g;
+    g.PrinterResX = resX;
+    g.PrinterResY = resY;
+    return g;
+}
+
+// One piece of text as the painter handed it to the device: baseline origin and font.
+struct TextItem
+{
+    QPointF origin;
+    QString text;
+    int pixelSize;
+};
+
+// A paint device that only records the text drawn on it, so that positions can be checked
+// exactly, whatever the glyphs look like.
+class TextRecorder : public QPaintDevice
+{
+public:
+    explicit TextRecorder(const QSize &size) : m_size(size) {}
+    ~TextRecorder() override = default;
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    const QList<TextItem> &items() const { return m_engine.items; }
+
+    // Text runs with the same baseline, joined left to right: what each line printed.
+    QList<TextItem> lines() const
+    {
+        QList<TextItem> lines;
+        for (const TextItem &item : items()) {
+            if (!lines.isEmpty() && lines.last().origin.y() == item.origin.y())
+                lines.last().text += item.text;
+            else
+                lines << item;
+        }
+        return lines;
+    }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine
+    {
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &p, const QTextItem &item) override
+        {
+            items << TextItem{p, item.text(), item.font().pixelSize()};
+        }
+        Type type() const override { return QPaintEngine::User; }
+        QList<TextItem> items;
+    };
+
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+struct Patch
+{
+    QRect rect;
+    QRgb colour;
+};
+
+// The first pixel inside region where the image differs from white with the patches painted
+// over it in order, or an empty text when they agree.
+QString firstDifference(const QImage &image, const QRect &region, const QList<Patch> &patches)
+{
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            QRgb expected = colours::White;
+            for (const Patch &patch : patches)
+                if (patch.rect.contains(x, y))
+                    expected = patch.colour;
+            if (image.pixel(x, y) != expected)
+                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(image.pixel(x, y), 8, 16)
+                    .arg(expected, 8, 16);
+        }
+    }
+    return {};
+}
+
+// A thin cross with arms of arm pixels on each side of the centre, centre pixel left out.
+QList<Patch> thinCross(const QPoint &c, int arm)
+{
+    return {{QRect(c.x() - arm, c.y(), arm, 1), colours::Black},
+            {QRect(c.x() + 1, c.y(), arm, 1), colours::Black},
+            {QRect(c.x(), c.y() - arm, 1, arm), colours::Black},
+            {QRect(c.x(), c.y() + 1, 1, arm), colours::Black}};
+}
+
+// The red fixation cross, 3 pixels wide, with arms of a across and b down around c.
+QList<Patch> fixationCross(const QPoint &c, int a, int b)
+{
+    return {{QRect(c.x() - a + 1, c.y() - 1, 2 * a - 1, 3), colours::Red},
+            {QRect(c.x() - 1, c.y() - b + 1, 3, 2 * b - 1), colours::Red}};
+}
+
+// A white page of the given size with the picture print drawn on it.
+struct PrintedPage
+{
+    PrintedPage(const QSize &size, const Geometry &geometry, const QStringList &misses,
+                int side = 0, int columns = 20, int rows = 15, int sizeIdx = 40)
+        : image(size, QImage::Format_RGB32)
+    {
+        image.fill(colours::White);
+        QPainter painter(&image);
+        ok = drawResultPicturePage(painter, size, geometry, reportFont(12), ExampleReport, misses,
+                                   side, columns, rows, sizeIdx, &layout);
+    }
+    QImage image;
+    PictureLayout layout;
+    bool ok = false;
+};
+
+} // namespace
+
+class TestPrintLayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void layout_data();
+    void layout();
+    void headerRows_data();
+    void headerRows();
+    void footer();
+
+    void page_headerAndFooterText();
+    void page_frame();
+    void page_marks_data();
+    void page_marks();
+    void page_stopsAtDamagedMissLine_data();
+    void page_stopsAtDamagedMissLine();
+
+    void lines_positions();
+    void lines_longLineWraps();
+    void lines_newPageWhenFull_data();
+    void lines_newPageWhenFull();
+    void lines_failedNewPageEndsPrint();
+};
+
+void TestPrintLayout::layout_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<int>("M");
+    QTest::addColumn<int>("headerHeight");
+    QTest::addColumn<int>("S");
+    QTest::addColumn<QList<int>>("tops");
+    QTest::addColumn<QSize>("before");
+    QTest::addColumn<QSize>("after");
+    QTest::addColumn<QPoint>("frameTopLeft");
+    QTest::addColumn<QPoint>("frameBottomRight");
+    QTest::addColumn<int>("footerHeight");
+    QTest::addColumn<int>("footerTop");
+
+    // A4 at 600 pixels per inch.
+    QTest::newRow("portrait 4960 x 7016")
+        << QSize(4960, 7016) << 7016 << 140 << 154 << QList<int>{154, 308, 462, 616}
+        << QSize(4959, 6091) << QSize(4959, 3719) << QPoint(0, 924) << QPoint(4959, 4643) << 70
+        << 4643;
+    QTest::newRow("landscape 7016 x 4960")
+        << QSize(7016, 4960) << 7016 << 140 << 154 << QList<int>{154, 308, 462, 616}
+        << QSize(7015, 4035) << QSize(5380, 4035) << QPoint(0, 924) << QPoint(5380, 4959) << 70
+        << 4959;
+    // 800 by 600 below a header of 6 * 17 pixels.
+    QTest::newRow("exactly 4:3 keeps both sides")
+        << QSize(801, 703) << 801 << 16 << 17 << QList<int>{17, 34, 51, 68} << QSize(800, 600)
+        << QSize(800, 600) << QPoint(0, 102) << QPoint(800, 702) << 8 << 702;
+    QTest::newRow("a pixel wider shrinks the width")
+        << QSize(802, 703) << 802 << 16 << 17 << QList<int>{17, 34, 51, 68} << QSize(801, 600)
+        << QSize(800, 600) << QPoint(0, 102) << QPoint(800, 702) << 8 << 702;
+    // 802 * 3 / 4 = 601.5: truncated, not rounded.
+    QTest::newRow("height truncated")
+        << QSize(803, 1000) << 1000 << 20 << 22 << QList<int>{22, 44, 66, 88} << QSize(802, 867)
+        << QSize(802, 601) << QPoint(0, 132) << QPoint(802, 733) << 10 << 733;
+}
+
+void TestPrintLayout::layout()
+{
+    QFETCH(QSize, page);
+    QFETCH(int, M);
+    QFETCH(int, headerHeight);
+    QFETCH(int, S);
+    QFETCH(QList<int>, tops);
+    QFETCH(QSize, before);
+    QFETCH(QSize, after);
+    QFETCH(QPoint, frameTopLeft);
+    QFETCH(QPoint, frameBottomRight);
+    QFETCH(int, footerHeight);
+    QFETCH(int, footerTop);
+
+    const Geometry g = printerGeometry(600, 600);
+    const PictureLayout l = pictureLayout(page, g);
+    QCOMPARE(l.M, M);
+    QCOMPARE(l.headerHeight, headerHeight);
+    QCOMPARE(l.S, S);
+    QCOMPARE(QList<int>(l.headerTops.begin(), l.headerTops.end()), tops);
+    QCOMPARE(l.areaBeforeFit, before);
+    QCOMPARE(QSize(l.w, l.h), after);
+    QCOMPARE(l.org, frameTopLeft);
+    QCOMPARE(l.org + QPoint(l.w, l.h), frameBottomRight);
+    QCOMPARE(l.footerHeight, footerHeight);
+    QCOMPARE(l.footerTop, footerTop);
+    // The printed test area in cm converts back to the same pixels.
+    QCOMPARE(l.printWidthCm, after.width() * 2.54 / 600);
+    QCOMPARE(l.printHeightCm, after.height() * 2.54 / 600);
+    QCOMPARE(g.CmToPixelsX(true, l.printWidthCm), after.width());
+}
+
+void TestPrintLayout::headerRows_data()
+{
+    QTest::addColumn<QStringList>("report");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("worked example")
+        << ExampleReport
+        << QStringList{QStringLiteral("Pomerand結果 (右目) 日時:2024/04/15 14:03:27"),
+                       QStringLiteral("画面サイズ:横   30[cm],縦   23[cm]"),
+                       QStringLiteral("横   8分割,縦   6分割"),
+                       QStringLiteral("表示: 灰１   表示サイズ: 1/8")};
+    QTest::newRow("four lines only")
+        << ExampleReport.mid(0, 4)
+        << QStringList{QStringLiteral("Pomerand結果 (右目) 日時:2024/04/15 14:03:27"),
+                       QStringLiteral("画面サイズ:横   30[cm],縦   23[cm]"),
+                       QStringLiteral("横   8分割,縦   6分割"), QStringLiteral("   ")};
+    QTest::newRow("empty report") << QStringList{}
+                                  << QStringList{QStringLiteral(" "), QString(), QString(),
+                                                 QStringLiteral("   ")};
+}
+
+void TestPrintLayout::headerRows()
+{
+    QFETCH(QStringList, report);
+    QFETCH(QStringList, rows);
+    QCOMPARE(pictureHeaderRows(report), rows);
+}
+
+void TestPrintLayout::footer()
+{
+    QCOMPARE(pictureFooter(), QStringLiteral("「Pomerandプログラム」により出力されました。 "
+                                             "Copyright (C) Pomerand 開発チーム"));
+}
+
+// Header rows and footer with their top-left corners where the layout puts them, in their
+// own character heights.
+void TestPrintLayout::page_headerAndFooterText()
+{
+    const QSize page(4960, 7016);
+    TextRecorder device(page);
+    PictureLayout l;
+    {
+        QPainter painter(&device);
+        QVERIFY(drawResultPicturePage(painter, page, printerGeometry(600, 600), reportFont(13),
+                                      ExampleReport, {}, 0, 8, 6, 8, &l));
+    }
+    const QList<TextItem> lines = device.lines();
+    QCOMPARE(lines.size(), 5);
+    const QStringList headerRows = pictureHeaderRows(ExampleReport);
+    const qreal headerAscent = QFontMetricsF(reportFont(140), &device).ascent();
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(lines.at(i).text, headerRows.at(i));
+        QCOMPARE(lines.at(i).origin, QPointF(0, l.headerTops[i] + headerAscent));
+        QCOMPARE(lines.at(i).pixelSize, 140);
+    }
+    QCOMPARE(lines.at(4).text, pictureFooter());
+    QCOMPARE(lines.at(4).origin,
+             QPointF(0, 4643 + QFontMetricsF(reportFont(70), &device).ascent()));
+    QCOMPARE(lines.at(4).pixelSize, 70);
+}
+
+// 801 by 1000 pixels: the frame is 800 by 600 from (0, 132), its line 2 pixels thick, inside
+// along the top and left and outside along the right and bottom.
+void TestPrintLayout::page_frame()
+{
+    const PrintedPage p(QSize(801, 1000), printerGeometry(300, 300), {});
+    QVERIFY(p.ok);
+    QCOMPARE(p.layout.org, QPoint(0, 132));
+    QCOMPARE(QSize(p.layout.w, p.layout.h), QSize(800, 600));
+    for (const QPoint &corner : {QPoint(0, 132), QPoint(800, 132), QPoint(800, 732), QPoint(0, 732),
+                                 QPoint(1, 133), QPoint(800, 733)})
+        QVERIFY2(p.image.pixel(corner) == colours::Black, qPrintable(QDebug::toString(corner)));
+    for (int x = 0; x <= 800; ++x) {
+        QCOMPARE(p.image.pixel(x, 132), colours::Black);
+        QCOMPARE(p.image.pixel(x, 133), colours::Black);
+        QCOMPARE(p.image.pixel(x, 732), colours::Black);
+    }
+    for (int x = 1; x <= 800; ++x)
+        QCOMPARE(p.image.pixel(x, 733), colours::Black);
+    for (int y = 132; y <= 732; ++y) {
+        QCOMPARE(p.image.pixel(0, y), colours::Black);
+        QCOMPARE(p.image.pixel(1, y), colours::Black);
+        QCOMPARE(p.image.pixel(800, y), colours::Black);
+    }
+    // Nothing above the first header row, which begins one line step down.
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 801; ++x)
+            QCOMPARE(p.image.pixel(x, y), colours::White);
+    const auto inkInRows = [&](int from, int to) {
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < 801; ++x)
+                if (p.image.pixel(x, y) == colours::Black)
+                    return true;
+        return false;
+    };
+    for (int top : p.layout.headerTops)
+        QVERIFY(inkInRows(top, top + 22));
+    QVERIFY(inkInRows(734, 734 + 10));
+}
+
+void TestPrintLayout::page_marks_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<int>("resY");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("sizeIdx");
+    QTest::addColumn<QStringList>("misses");
+    QTest::addColumn<QRect>("square");
+    QTest::addColumn<QPoint>("centre");
+    QTest::addColumn<QPoint>("fixationArms");
+    QTest::addColumn<QList<QPoint>>("crosses");
+    QTest::addColumn<int>("arm");
+
+    // Frame 800 by 600 from (0, 132): a 20 by 15 cell is 40 pixels, the square 16 (17 filled),
+    // the fixation cross's arms 8 around (400, 432).
+    QTest::newRow("right eye, miss in the top-left cell")
+        << QSize(801, 1000) << 300 << 0 << 40 << QStringList{QStringLiteral("    0,    0")}
+        << QRect(592, 424, 17, 17) << QPoint(400, 432) << QPoint(8, 8)
+        << QList<QPoint>{QPoint(800 / 40, 132 + 600 / 30)} << 10;
+    // A mark of 1/24 is 33 pixels, so the arms are 16, not the 17 of half its width rounded.
+    QTest::newRow("left eye, miss in the bottom-right cell")
+        << QSize(801, 1000) << 300 << 1 << 24 << QStringList{QStringLiteral("   19,   14")}
+        << QRect(192, 424, 17, 17) << QPoint(400, 432) << QPoint(8, 8)
+        << QList<QPoint>{QPoint(780, 132 + 580)} << 16;
+    // Twice the pixels per inch down: the square and the fixation cross stay square on paper,
+    // twice as many pixels high, while a miss's arms keep the same pixels both ways.
+    QTest::newRow("printer with taller resolution")
+        << QSize(801, 1000) << 600 << 0 << 40
+        << QStringList{QStringLiteral("    0,    0"), QStringLiteral("    5,    7")}
+        << QRect(592, 416, 17, 33) << QPoint(400, 432) << QPoint(8, 16)
+        << QList<QPoint>{QPoint(20, 152), QPoint(220, 432)} << 10;
+    // Frame 200 by 150 from (0, 48): the square of 4 pixels is raised to 5 (6 filled).
+    QTest::newRow("small page, square at its minimum")
+        << QSize(201, 400) << 300 << 0 << 40 << QStringList{} << QRect(148, 121, 6, 6)
+        << QPoint(100, 123) << QPoint(2, 2) << QList<QPoint>{} << 0;
+}
+
+// Inside the frame the page holds the square, the fixation cross and the miss crosses, drawn
+// in that order, and nothing else.
+void TestPrintLayout::page_marks()
+{
+    QFETCH(QSize, page);
+    QFETCH(int, resY);
+    QFETCH(int, side);
+    QFETCH(int, sizeIdx);
+    QFETCH(QStringList, misses);
+    QFETCH(QRect, square);
+    QFETCH(QPoint, centre);
+    QFETCH(QPoint, fixationArms);
+    QFETCH(QList<QPoint>, crosses);
+    QFETCH(int, arm);
+
+    const PrintedPage p(page, printerGeometry(300, resY), misses, side, 20, 15, sizeIdx);
+    QVERIFY(p.ok);
+    QList<Patch> expected{{square, colours::Grey}};
+    expected += fixationCross(centre, fixationArms.x(), fixationArms.y());
+    for (const QPoint &c : crosses)
+        expected += thinCross(c, arm);
+    const QRect inside(2, p.layout.org.y() + 2, p.layout.w - 2, p.layout.h - 2);
+    const QString diff = firstDifference(p.image, inside, expected);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestPrintLayout::page_stopsAtDamagedMissLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("sound") << "    7,    4" << true;
+    QTest::newRow("text after character 11") << "    7,    4 x" << true;
+    QTest::newRow("letter in column") << "    a,    4" << false;
+    QTest::newRow("row missing") << "    7," << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestPrintLayout::page_stopsAtDamagedMissLine()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, valid);
+    const PrintedPage p(QSize(801, 1000), printerGeometry(300, 300),
+                        {QStringLiteral("    2,    3"), line, QStringLiteral("   10,   10")});
+    QCOMPARE(p.ok, valid);
+    // Crosses of cells (2, 3) and (10, 10), centred at (100, 272) and (420, 552).
+    QCOMPARE(p.image.pixel(101, 272), colours::Black);
+    QCOMPARE(p.image.pixel(421, 552), valid ? colours::Black : colours::White);
+}
+
+void TestPrintLayout::lines_positions()
+{
+    TextRecorder device(QSize(800, 1000));
+    const QFont font = reportFont(20);
+    const QFontMetrics fm(font, &device);
+    const qreal ascent = QFontMetricsF(font, &device).ascent();
+    const QStringList lines{QStringLiteral("first"), QString(), QStringLiteral("after empty"),
+                            QStringLiteral("日本語の行"), QStringLiteral("last")};
+    {
+        QPainter painter(&device);
+        printTextLines(painter, QSize(800, 1000), font, lines, [] { return true; });
+    }
+    const QList<TextItem> printed = device.lines();
+    QCOMPARE(printed.size(), 4);
+    const auto height = [&](const QString &text) {
+        return fm.size(Qt::TextSingleLine, text).height();
+    };
+    // Tops: 0; then the text's height and 2 more; an empty line moves by the font's height.
+    const int top1 = 0;
+    const int top3 = top1 + height(lines[0]) + 2 + fm.height();
+    const int top4 = top3 + height(lines[2]) + 2;
+    const int top5 = top4 + height(lines[3]) + 2;
+    const QList<int> tops{top1, top3, top4, top5};
+    for (int i = 0; i < printed.size(); ++i) {
+        QCOMPARE(printed.at(i).text, lines.at(i == 0 ? 0 : i + 1));
+        QCOMPARE(printed.at(i).origin, QPointF(0, tops.at(i) + ascent));
+    }
+}
+
+void TestPrintLayout::lines_longLineWraps()
+{
+    const QSize page(200, 1000);
+    TextRecorder device(page);
+    const QFont font = reportFont(20);
+    const QFontMetrics fm(font, &device);
+    const qreal ascent = QFontMetricsF(font, &device).ascent();
+    const QString longLine = QStringLiteral("0123456789").repeated(5);
+    {
+        QPainter painter(&device);
+        printTextLines(painter, page, font, {longLine, QStringLiteral("next")},
+                       [] { return true; });
+    }
+    const QList<TextItem> printed = device.lines();
+    QVERIFY(printed.size() >= 3);
+    QString joined;
+    int top = 0;
+    for (int i = 0; i + 1 < printed.size(); ++i) {
+        const QString piece = printed.at(i).text;
+        joined += piece;
+        QCOMPARE(printed.at(i).origin, QPointF(0, top + ascent));
+        top += fm.size(Qt::TextSingleLine, piece).height() + 2;
+        // Each piece fits, and one more character would not.
+        QVERIFY(fm.horizontalAdvance(piece) <= page.width());
+        if (joined.size() < longLine.size())
+            QVERIFY(fm.horizontalAdvance(longLine.mid(joined.size() - piece.size(),
+                                                      piece.size() + 1)) > page.width());
+    }
+    QCOMPARE(joined, longLine);
+    QCOMPARE(printed.last().text, QStringLiteral("next"));
+    QCOMPARE(printed.last().origin, QPointF(0, top + ascent));
+}
+
+void TestPrintLayout::lines_newPageWhenFull_data()
+{
+    QTest::addColumn<int>("stepsHigh");
+    QTest::addColumn<int>("extra");
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<int>("newPages");
+    QTest::addColumn<int>("linesPerPage");
+    // A page 5 steps high less a pixel takes 3 lines: after them the position lies lower than
+    // the page height less two steps. At exactly 5 steps, the 4th line still begins there.
+    QTest::newRow("3 lines a page, 7 lines") << 5 << -1 << 7 << 2 << 3;
+    QTest::newRow("3 lines a page, 6 lines: no empty last page") << 5 << -1 << 6 << 1 << 3;
+    QTest::newRow("3 lines a page, 3 lines") << 5 << -1 << 3 << 0 << 3;
+    QTest::newRow("4 lines a page, 9 lines") << 5 << 0 << 9 << 2 << 4;
+}
+
+void TestPrintLayout::lines_newPageWhenFull()
+{
+    QFETCH(int, stepsHigh);
+    QFETCH(int, extra);
+    QFETCH(int, lineCount);
+    QFETCH(int, newPages);
+    QFETCH(int, linesPerPage);
+
+    const QFont font = reportFont(20);
+    TextRecorder probe(QSize(1, 1));
+    const int step = QFontMetrics(font, &probe).size(Qt::TextSingleLine, "line").height() + 2;
+    const QSize page(800, stepsHigh * step + extra);
+    TextRecorder device(page);
+    QStringList lines;
+    for (int i = 0; i < lineCount; ++i)
+        lines << QStringLiteral("line");
+    // How many lines had been printed at each change of page.
+    QList<int> printedBefore;
+    {
+        QPainter painter(&device);
+        printTextLines(painter, page, font, lines, [&] {
+            printedBefore << int(device.items().size());
+            return true;
+        });
+    }
+    QCOMPARE(printedBefore.size(), newPages);
+    for (int i = 0; i < printedBefore.size(); ++i)
+        QCOMPARE(printedBefore.at(i), (i + 1) * linesPerPage);
+    const QList<TextItem> printed = device.lines();
+    // Lines printed on the same page have distinct tops, so lines() keeps them all apart.
+    QCOMPARE(printed.size(), lineCount);
+    const qreal ascent = QFontMetricsF(font, &device).ascent();
+    for (int i = 0; i < lineCount; ++i)
+        QCOMPARE(printed.at(i).origin.y(), (i % linesPerPage) * step + ascent);
+}
+
+void TestPrintLayout::lines_failedNewPageEndsPrint()
+{
+    const QFont font = reportFont(20);
+    TextRecorder probe(QSize(1, 1));
+    const int step = QFontMetrics(font, &probe).size(Qt::TextSingleLine, "line").height() + 2;
+    // One line a page: after it the position lies lower than the page height less two steps.
+    const QSize page(800, 3 * step - 1);
+    TextRecorder device(page);
+    int calls = 0;
+    {
+        QPainter painter(&device);
+        printTextLines(painter, page, font, QStringList(10, QStringLiteral("line")), [&] {
+            ++calls;
+            return false;
+        });
+    }
+    QCOMPARE(calls, 1);
+    QCOMPARE(device.items().size(), 1);
+}
+
+QTEST_MAIN(TestPrintLayout)
+#include "tst_printlayout.moc"

@@ -1,0 +1,387 @@
+#include "model/testpattern.h"
+#include "results/resultfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Readable names in failure messages.
+char *toString(const LoadError &error)
+{
+    static const char *const names[] = {"None",      "NoData",    "NotOurs1",
+                                        "NotOurs2",  "NotOurs3",  "Abnormal1",
+                                        "Abnormal2", "Abnormal3", "Abnormal4"};
+    return qstrdup(names[static_cast<int>(error)]);
+}
+
+Q_DECLARE_METATYPE(LoadError)
+
+namespace {
+
+// The report of a right-eye test on 30.48 by 22.86 cm, 8 by 6 cells, "灰１", "1/8", misses
+// (0, 0) and (7, 5), written at 2024/04/15 14:03:27.
+QStringList exampleLines()
+{
+    return {QStringLiteral("Pomerand結果 (右目)"),
+            QStringLiteral("日時:2024/04/15 14:03:27"),
+            QStringLiteral("画面サイズ:横   30[cm],縦   23[cm]"),
+            QStringLiteral("横   8分割,縦   6分割"),
+            QStringLiteral("表示: 灰１"),
+            QStringLiteral("表示サイズ: 1/8"),
+            QStringLiteral("認識できなかった点の座標のリスト"),
+            QStringLiteral("    0,    0"),
+            QStringLiteral("    7,    5"),
+            QStringLiteral("    2 個の点が認識できませんでした")};
+}
+
+const QStringList ExampleMisses{QStringLiteral("    0,    0"), QStringLiteral("    7,    5")};
+
+// The same test without misses.
+QStringList noMissLines()
+{
+    return exampleLines().mid(0, 7) << QStringLiteral("認識できなかった点はありません.");
+}
+
+// The example with line `number` (from 1) replaced.
+QStringList exampleWith(int number, const QString &text)
+{
+    QStringList lines = exampleLines();
+    lines[number - 1] = text;
+    return lines;
+}
+
+enum class Form
+{
+    Cp932,
+    Utf8Bom,
+    Utf16LeBom,
+    Utf16BeBom
+};
+
+// Bytes of a file holding the lines, each followed by eol, written independently of the
+// code under test.
+QByteArray fileBytes(const QStringList &lines, const char *eol = "\r\n", Form form = Form::Cp932)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QLatin1String(eol);
+    switch (form) {
+    case Form::Cp932:
+        return QStringEncoder("windows-31j").encode(text);
+    case Form::Utf8Bom:
+        return "\xEF\xBB\xBF" + text.toUtf8();
+    case Form::Utf16LeBom:
+        return "\xFF\xFE" + QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(text));
+    case Form::Utf16BeBom:
+        return "\xFE\xFF" + QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(text));
+    }
+    return {};
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestResultFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void workedExample_encodeDecodeCheck();
+    void codePage932_bothWays();
+    void decode_data();
+    void decode();
+    void check_data();
+    void check();
+    void messages_data();
+    void messages();
+    void save_replacesWithEncodedBytes();
+    void failedSave_keepsEarlierFile_data();
+    void failedSave_keepsEarlierFile();
+    void failedRead_givesReason_data();
+    void failedRead_givesReason();
+};
+
+void TestResultFile::workedExample_encodeDecodeCheck()
+{
+    const QStringList lines = exampleLines();
+    const QByteArray bytes = encodeResultFile(lines);
+
+    // "Pomerand", 結果 and 右目 in code page 932, no byte-order mark, CR LF.
+    const QByteArray firstLine("Pomerand"
+                               "\x8C\x8B\x89\xCA"
+                               " ("
+                               "\x89\x45\x96\xDA"
+                               ")\r\n");
+    QCOMPARE(bytes.left(firstLine.size()), firstLine);
+    QVERIFY(bytes.contains("\r\n    0,    0\r\n    7,    5\r\n    2 "));
+    QVERIFY(bytes.endsWith("\r\n"));
+    // No byte of a code page 932 character is 10 or 13, so these count the line ends.
+    QCOMPARE(bytes.count('\r'), 10);
+    QCOMPARE(bytes.count('\n'), 10);
+    QCOMPARE(bytes.count("\r\n"), 10);
+
+    QCOMPARE(decodeResultFile(bytes), lines);
+
+    const ResultFileCheck check =
+        checkResultFile(lines, options::columnsItems(), options::sizeItems());
+    QCOMPARE(check.error, LoadError::None);
+    QCOMPARE(check.columnsIndex, 0);
+    QCOMPARE(options::columnsItems().at(check.columnsIndex), QStringLiteral("8"));
+    QCOMPARE(check.columns, 8);
+    QCOMPARE(check.sizeIndex, 0);
+    QCOMPARE(options::sizeItems().at(check.sizeIndex), QStringLiteral("1/8"));
+    QCOMPARE(check.sizeValue, 8);
+    QCOMPARE(check.misses, ExampleMisses);
+}
+
+void TestResultFile::codePage932_bothWays()
+{
+    // Code page 932's own mapping: the JIS table of plain Shift_JIS gives these bytes as
+    // U+301C, U+2016, U+2212 and U+00AC.
+    const QStringList lines{QStringLiteral("～∥－￢")};
+    const QByteArray bytes("\x81\x60\x81\x61\x81\x7C\x81\xCA\r\n");
+    QCOMPARE(encodeResultFile(lines), bytes);
+    QCOMPARE(decodeResultFile(bytes), lines);
+}
+
+void TestResultFile::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString text = QStringLiteral("結果");
+    QTest::newRow("no bytes") << QByteArray() << QStringList();
+    QTest::newRow("no line break") << QByteArray("a") << QStringList{"a"};
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+    QTest::newRow("LF") << QByteArray("a\nb") << QStringList{"a", "b"};
+    QTest::newRow("CR") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("mixed") << QByteArray("a\r\rb\n\r\nc") << QStringList{"a", "", "b", "", "c"};
+    QTest::newRow("break only") << QByteArray("\r\n") << QStringList{""};
+    QTest::newRow("two breaks at the end") << QByteArray("a\r\n\r\n") << QStringList{"a", ""};
+    QTest::newRow("code page 932") << QByteArray("\x8C\x8B\x89\xCA\r\n") << QStringList{text};
+    QTest::newRow("NUL ends the text") << QByteArray("ab\0cd\r\nef", 9) << QStringList{"ab"};
+    QTest::newRow("NUL first") << QByteArray("\0ab", 3) << QStringList();
+    QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF\xE7\xB5\x90\xE6\x9E\x9C\nx")
+                               << QStringList{text, "x"};
+    QTest::newRow("UTF-16LE BOM") << QByteArray("\xFF\xFE\x50\x7D\x9C\x67\r\0\n\0x\0", 12)
+                                  << QStringList{text, "x"};
+    QTest::newRow("UTF-16BE BOM") << QByteArray("\xFE\xFF\x7D\x50\x67\x9C\0\r\0\n\0x", 12)
+                                  << QStringList{text, "x"};
+    QTest::newRow("UTF-16LE NUL character") << QByteArray("\xFF\xFE"
+                                                          "a\0\0\0b\0",
+                                                          8)
+                                            << QStringList{"a"};
+    QTest::newRow("BOM only") << QByteArray("\xEF\xBB\xBF") << QStringList();
+    QTest::newRow("second BOM is text")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << QStringList{QStringLiteral("\uFEFFx")};
+}
+
+void TestResultFile::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QCOMPARE(decodeResultFile(bytes), lines);
+}
+
+void TestResultFile::check_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<LoadError>("error");
+    QTest::addColumn<int>("columnsIndex");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("sizeIndex");
+    QTest::addColumn<int>("sizeValue");
+    QTest::addColumn<QStringList>("misses");
+
+    const QStringList none;
+    const QStringList example = exampleLines();
+    auto accepted = [&](const char *name, const QByteArray &bytes) {
+        QTest::newRow(name) << bytes << LoadError::None << 0 << 8 << 0 << 8 << ExampleMisses;
+    };
+    auto refused = [&](const char *name, const QByteArray &bytes, LoadError error) {
+        QTest::newRow(name) << bytes << error << -1 << 0 << -1 << 0 << none;
+    };
+    // Refused after the columns were taken over.
+    auto refusedSize = [&](const char *name, const QByteArray &bytes, LoadError error) {
+        QTest::newRow(name) << bytes << error << 0 << 8 << -1 << 0 << ExampleMisses;
+    };
+
+    refused("zero bytes", QByteArray(), LoadError::NoData);
+    refused("only a NUL", QByteArray(1, '\0'), LoadError::NoData);
+    refused("wrong tag", fileBytes(exampleWith(1, QStringLiteral("Pomerant結果 (右目)"))),
+            LoadError::NotOurs1);
+    refused("7 lines", fileBytes(example.mid(0, 7)), LoadError::NotOurs1);
+    refused("ends in an empty line", fileBytes(example) + "\r\n", LoadError::NotOurs2);
+    refused("no-miss summary after a miss line",
+            fileBytes(example.mid(0, 8) << noMissLines().last()), LoadError::NotOurs2);
+    refused("summary one more than the misses",
+            fileBytes(exampleWith(10, QStringLiteral("    3 個の点が認識できませんでした"))),
+            LoadError::NotOurs3);
+    QByteArray cut = fileBytes(example);
+    cut.insert(cut.indexOf("    7,") + 6, '\0');
+    refused("NUL in a miss line ends the text", cut, LoadError::NotOurs3);
+
+    const QByteArray noMiss = fileBytes(noMissLines());
+    QTest::newRow("no misses") << noMiss << LoadError::None << 0 << 8 << 0 << 8 << none;
+
+    auto grid = [&](const char *line4) { return exampleWith(4, QString::fromUtf8(line4)); };
+    QTest::newRow("30 columns") << fileBytes(grid("横  30分割,縦  22分割")) << LoadError::Abnormal2
+                                << -1 << 0 << -1 << 0 << ExampleMisses;
+    QTest::newRow("columns not a number")
+        << fileBytes(grid("横   ?分割,縦   6分割")) << LoadError::Abnormal1 << -1 << 0 << -1 << 0
+        << ExampleMisses;
+    QTest::newRow("ideographic space is not trimmed")
+        << fileBytes(grid("横\u3000  8分割,縦   6分割")) << LoadError::Abnormal1 << -1 << 0 << -1
+        << 0 << ExampleMisses;
+    accepted("control character before the columns is trimmed",
+             fileBytes(grid("横\x01  8分割,縦   6分割")));
+
+    auto size = [&](const char *line6) { return exampleWith(6, QString::fromUtf8(line6)); };
+    refusedSize("size 1/30", fileBytes(size("表示サイズ: 1/30")), LoadError::Abnormal4);
+    refusedSize("size not a number", fileBytes(size("表示サイズ: 1/x")), LoadError::Abnormal3);
+    refusedSize("size compared as text", fileBytes(size("表示サイズ: 1/08")), LoadError::Abnormal4);
+
+    QTest::newRow("200 columns with size 1/8")
+        << fileBytes(grid("横 200分割,縦 150分割")) << LoadError::None << 10 << 200 << 0 << 8
+        << ExampleMisses;
+    QStringList largest = exampleWith(4, QStringLiteral("横 200分割,縦 150分割"));
+    largest[5] = QStringLiteral("表示サイズ: 1/200");
+    QTest::newRow("200 columns with size 1/200")
+        << fileBytes(largest) << LoadError::None << 10 << 200 << 10 << 200 << ExampleMisses;
+
+    accepted("LF line ends", fileBytes(example, "\n"));
+    accepted("CR line ends", fileBytes(example, "\r"));
+    accepted("UTF-8 with BOM", fileBytes(example, "\r\n", Form::Utf8Bom));
+    accepted("UTF-16LE with BOM", fileBytes(example, "\r\n", Form::Utf16LeBom));
+    accepted("UTF-16BE with BOM", fileBytes(example, "\r\n", Form::Utf16BeBom));
+}
+
+void TestResultFile::check()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(LoadError, error);
+    QFETCH(int, columnsIndex);
+    QFETCH(int, columns);
+    QFETCH(int, sizeIndex);
+    QFETCH(int, sizeValue);
+    QFETCH(QStringList, misses);
+
+    const ResultFileCheck check =
+        checkResultFile(decodeResultFile(bytes), options::columnsItems(), options::sizeItems());
+    QCOMPARE(check.error, error);
+    QCOMPARE(check.columnsIndex, columnsIndex);
+    QCOMPARE(check.columns, columns);
+    QCOMPARE(check.sizeIndex, sizeIndex);
+    QCOMPARE(check.sizeValue, sizeValue);
+    QCOMPARE(check.misses, misses);
+}
+
+void TestResultFile::messages_data()
+{
+    QTest::addColumn<LoadError>("error");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("None") << LoadError::None << QString();
+    QTest::newRow("NoData") << LoadError::NoData << QStringLiteral("データがありません");
+    QTest::newRow("NotOurs1") << LoadError::NotOurs1
+                              << QStringLiteral("本ソフトのデータではありません(1)");
+    QTest::newRow("NotOurs2") << LoadError::NotOurs2
+                              << QStringLiteral("本ソフトのデータではありません(2)");
+    QTest::newRow("NotOurs3") << LoadError::NotOurs3
+                              << QStringLiteral("本ソフトのデータではありません(3)");
+    QTest::newRow("Abnormal1") << LoadError::Abnormal1 << QStringLiteral("データが異常です(1)");
+    QTest::newRow("Abnormal2") << LoadError::Abnormal2 << QStringLiteral("データが異常です(2)");
+    QTest::newRow("Abnormal3") << LoadError::Abnormal3 << QStringLiteral("データが異常です(3)");
+    QTest::newRow("Abnormal4") << LoadError::Abnormal4 << QStringLiteral("データが異常です(4)");
+}
+
+void TestResultFile::messages()
+{
+    QFETCH(LoadError, error);
+    QFETCH(QString, message);
+    QCOMPARE(loadErrorMessage(error), message);
+}
+
+void TestResultFile::save_replacesWithEncodedBytes()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("結果.txt"));
+    // Longer than the new file, so that a write without truncation would show.
+    QVERIFY(writeBytes(path, QByteArray(2000, 'x')));
+
+    QString error;
+    QVERIFY2(saveResultFile(path, exampleLines(), &error), qPrintable(error));
+    QCOMPARE(readBytes(path), encodeResultFile(exampleLines()));
+
+    QStringList lines;
+    QVERIFY2(readResultFile(path, &lines, &error), qPrintable(error));
+    QCOMPARE(lines, exampleLines());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("結果.txt")});
+}
+
+void TestResultFile::failedSave_keepsEarlierFile_data()
+{
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("target");
+    // Fails for root too: the target fits NAME_MAX (255) but QSaveFile's temporary copy,
+    // the name plus a suffix, does not.
+    const QString longName(250, QLatin1Char('a'));
+    QTest::newRow("name too long for the temporary copy") << longName << longName;
+    QTest::newRow("folder is a file")
+        << QStringLiteral("folder") << QStringLiteral("folder/result.txt");
+}
+
+void TestResultFile::failedSave_keepsEarlierFile()
+{
+    QFETCH(QString, earlier);
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray earlierBytes = fileBytes(noMissLines());
+    QVERIFY(writeBytes(dir.filePath(earlier), earlierBytes));
+
+    QString error;
+    QVERIFY(!saveResultFile(dir.filePath(target), exampleLines(), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY2(error != QSaveFile().errorString(), qPrintable(error));
+    QCOMPARE(readBytes(dir.filePath(earlier)), earlierBytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{earlier});
+}
+
+void TestResultFile::failedRead_givesReason_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing file") << QStringLiteral("missing.txt");
+    QTest::newRow("folder") << QStringLiteral(".");
+}
+
+void TestResultFile::failedRead_givesReason()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList lines{QStringLiteral("kept")};
+    QString error;
+    QVERIFY(!readResultFile(dir.filePath(name), &lines, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(lines, QStringList{QStringLiteral("kept")});
+}
+
+QTEST_MAIN(TestResultFile)
+#include "tst_resultfile.moc"
