@@ -39,8 +39,8 @@ Percentiles percentiles(std::vector<double> v)
 
 void print(const char *what, const Percentiles &p)
 {
-    std::printf("  %-34s median %7.3f  p99 %7.3f  max %7.3f  min %7.3f ms\n", what, p.median,
-                p.p99, p.max, p.min);
+    std::printf("  %-34s median %7.3f  p99 %7.3f  max %7.3f  min %7.3f ms\n", what, p.median, p.p99,
+                p.max, p.min);
 }
 
 // Times of the timer events that reach an object, and of the first paint of a widget after each.
@@ -48,7 +48,7 @@ class Recorder : public QObject
 {
 public:
     explicit Recorder(const QElapsedTimer &clock) : m_clock(clock) {}
-    std::vector<qint64> ticks;  // ns
+    std::vector<qint64> ticks;       // ns
     std::vector<double> paintDelays; // ms
     bool eventFilter(QObject *watched, QEvent *event) override
     {

@@ -2,12 +2,12 @@
 
 #include "AboutU.h"
 #include "UnitGuide.h"
+#include "model/presentationlist.h"
 #include "results/ReportU.h"
 #include "results/printlayout.h"
 #include "results/resultfile.h"
 #include "run/guidance.h"
 #include "run/presentationrun.h"
-#include "model/presentationlist.h"
 
 #include "display/markgeometry.h"
 #include "display/markimage.h"
@@ -156,14 +156,15 @@ void TFormMain::buildToolBar()
     CBoxRegion->setEditable(true);
     CBoxRegion->setInsertPolicy(QComboBox::NoInsert);
     Label2 = makeLabel(Panel1, QStringLiteral("横分割"), {199, 14}, {});
-    CBoxRnum = makeBox(Panel1, columnsItems(), DefaultColumns, {241, 11, 48, 21},
-                       columnsHint(rowsForColumns(columnsValue(columnsItems().at(DefaultColumns)))));
-    Label4 = makeLabel(Panel1, QStringLiteral("サイズ"), {295, 14},
-                       QStringLiteral("マーク表示サイズ"));
+    CBoxRnum =
+        makeBox(Panel1, columnsItems(), DefaultColumns, {241, 11, 48, 21},
+                columnsHint(rowsForColumns(columnsValue(columnsItems().at(DefaultColumns)))));
+    Label4 =
+        makeLabel(Panel1, QStringLiteral("サイズ"), {295, 14}, QStringLiteral("マーク表示サイズ"));
     CBoxSize = makeBox(Panel1, sizeItems(), DefaultSize, {330, 11, 55, 21},
                        QStringLiteral("ウインドウ幅に対して"));
-    Label5 = makeLabel(Panel1, QStringLiteral("間隔(秒)"), {391, 14},
-                       QStringLiteral("マーク表示間隔"));
+    Label5 =
+        makeLabel(Panel1, QStringLiteral("間隔(秒)"), {391, 14}, QStringLiteral("マーク表示間隔"));
     CBoxInterval = makeBox(Panel1, intervalItems(), DefaultInterval, {441, 11, 46, 21}, {});
     Label1 = makeLabel(Panel1, QStringLiteral("表示"), {493, 14}, QStringLiteral("マーク表示"));
     CBoxMark = makeBox(Panel1, markItems(), DefaultMark, {523, 11, 57, 21}, {});
@@ -307,14 +308,14 @@ void TFormMain::applyGridChange(const options::GridChange &change)
 
 void TFormMain::CBoxRnumChange()
 {
-    applyGridChange(options::chooseColumns(
-        myTestPattern, {CBoxRnum->currentIndex(), CBoxSize->currentIndex()}));
+    applyGridChange(options::chooseColumns(myTestPattern,
+                                           {CBoxRnum->currentIndex(), CBoxSize->currentIndex()}));
 }
 
 void TFormMain::CBoxSizeChange()
 {
-    applyGridChange(options::chooseSize(myTestPattern,
-                                        {CBoxRnum->currentIndex(), CBoxSize->currentIndex()}));
+    applyGridChange(
+        options::chooseSize(myTestPattern, {CBoxRnum->currentIndex(), CBoxSize->currentIndex()}));
 }
 
 void TFormMain::CBoxIntervalChange()
@@ -327,8 +328,8 @@ void TFormMain::showSample(const QImage &pattern)
 {
     m_samplePattern = pattern;
     // Each pattern pixel becomes 2 by 2 pixels; no smoothing into grey.
-    ImgSample->setPixmap(QPixmap::fromImage(
-        pattern.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    ImgSample->setPixmap(
+        QPixmap::fromImage(pattern.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
 }
 
 void TFormMain::CBoxMarkChange()
@@ -351,8 +352,8 @@ void TFormMain::ApplyRegionPreset()
 void TFormMain::CBoxRegionChange()
 {
     sRegionOption = regionWord(regionIndex());
-    setStatusText(QStringLiteral("[開始]をクリックして下さい. 現在") + sRegionOption
-                  + QStringLiteral("がテスト範囲です"));
+    setStatusText(QStringLiteral("[開始]をクリックして下さい. 現在") + sRegionOption +
+                  QStringLiteral("がテスト範囲です"));
     ApplyRegionPreset();
     ViewCheckedTargets();
 }
@@ -576,9 +577,8 @@ void TFormMain::StartPresentation()
     fTargetClicked = true;
     MemoReport.clear();
     LBoxErrPoints.clear();
-    const ReportHeader header{CBoxSide->currentText(), m_platform.now(),
-                              testArea.ImageWidth,     testArea.ImageHeight,
-                              myTestPattern.R_num,     myTestPattern.L_num,
+    const ReportHeader header{CBoxSide->currentText(), m_platform.now(),       testArea.ImageWidth,
+                              testArea.ImageHeight,    myTestPattern.R_num,    myTestPattern.L_num,
                               CBoxMark->currentText(), CBoxSize->currentText()};
     MemoReport << headerLines(header, m_platform.dateTimeFormats());
     activateWindow();
@@ -665,7 +665,8 @@ void TFormMain::saveReport(const QStringList &lines, QWidget *parent)
         return;
     QString reason;
     if (!saveResultFile(path, lines, &reason))
-        m_platform.showMessage(parent, QStringLiteral("ファイルを保存できませんでした。\n") + reason);
+        m_platform.showMessage(parent,
+                               QStringLiteral("ファイルを保存できませんでした。\n") + reason);
 }
 
 void TFormMain::L1Click()
@@ -728,8 +729,8 @@ void TFormMain::PrintText()
         m_platform.showMessage(this, QStringLiteral("印刷するデータがありません"));
         return;
     }
-    if (m_platform.ask(this, QStringLiteral("テキスト印刷しますか？"), false)
-        == Platform::Answer::Yes)
+    if (m_platform.ask(this, QStringLiteral("テキスト印刷しますか？"), false) ==
+        Platform::Answer::Yes)
         PrintReportText();
 }
 
@@ -740,9 +741,9 @@ void TFormMain::PrintPicture()
         return;
     }
     if (LBoxErrPoints.isEmpty()) {
-        const QString question = QStringLiteral(
-            "認識できなかった点はありません\r\nテキスト印刷に切り替えますか？\r\n"
-            "[Yes:テキスト印刷] [No:ピクチャ印刷] [Cancel:中止]");
+        const QString question =
+            QStringLiteral("認識できなかった点はありません\r\nテキスト印刷に切り替えますか？\r\n"
+                           "[Yes:テキスト印刷] [No:ピクチャ印刷] [Cancel:中止]");
         switch (m_platform.ask(this, question, true)) {
         case Platform::Answer::Yes:
             PrintReportText();
@@ -755,8 +756,8 @@ void TFormMain::PrintPicture()
         }
         return;
     }
-    if (m_platform.ask(this, QStringLiteral("ピクチャー印刷しますか？"), false)
-        == Platform::Answer::Yes)
+    if (m_platform.ask(this, QStringLiteral("ピクチャー印刷しますか？"), false) ==
+        Platform::Answer::Yes)
         PrintResultPicture();
 }
 
@@ -793,10 +794,9 @@ void TFormMain::PrintResultPicture()
         return;
     }
     PictureLayout layout;
-    const bool drawn = drawResultPicturePage(painter, page, geometry, reportFont(), MemoReport,
-                                             LBoxErrPoints, CBoxSide->currentIndex(),
-                                             myTestPattern.R_num, myTestPattern.L_num,
-                                             myTestPattern.SizeIdx, &layout);
+    const bool drawn = drawResultPicturePage(
+        painter, page, geometry, reportFont(), MemoReport, LBoxErrPoints, CBoxSide->currentIndex(),
+        myTestPattern.R_num, myTestPattern.L_num, myTestPattern.SizeIdx, &layout);
     PrintOrg = layout.org;
     PrintWidth = layout.printWidthCm;
     PrintHeight = layout.printHeightCm;

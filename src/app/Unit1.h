@@ -148,12 +148,12 @@ public:
     TestArea testArea; ///< the picture of ImgMain, ImageWidth, ImageHeight, CenterPos
     TTestPattern myTestPattern;
     TargetMask CheckedTarget;
-    QString sRegionOption;  ///< word of the region preset last chosen
-    TRect rctBevelRange;    ///< press point and latest pointer position, client coordinates
+    QString sRegionOption; ///< word of the region preset last chosen
+    TRect rctBevelRange;   ///< press point and latest pointer position, client coordinates
     QSize InitSize;
-    QPoint PrintOrg;        ///< top-left of the printed test area, printer pixels
-    double PrintWidth = 0;  ///< width of the printed test area, cm
-    double PrintHeight = 0; ///< height of the printed test area, cm
+    QPoint PrintOrg;             ///< top-left of the printed test area, printer pixels
+    double PrintWidth = 0;       ///< width of the printed test area, cm
+    double PrintHeight = 0;      ///< height of the printed test area, cm
     bool fTesting = false;       ///< marks are being presented
     bool fTargetClicked = false; ///< the mark on screen has been clicked
     QString sTargetPos;          ///< miss text of the mark on screen

@@ -17,7 +17,12 @@ class QWidget;
 class Platform
 {
 public:
-    enum class Answer { Yes, No, Cancel };
+    enum class Answer
+    {
+        Yes,
+        No,
+        Cancel
+    };
 
     virtual ~Platform() = default;
 

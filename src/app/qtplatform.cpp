@@ -48,8 +48,7 @@ DateTimeFormats QtPlatform::dateTimeFormats()
 
 void QtPlatform::showMessage(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pomerand"), text, QMessageBox::Ok,
-                    parent);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pomerand"), text, QMessageBox::Ok, parent);
     box.exec();
 }
 

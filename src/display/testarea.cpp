@@ -231,7 +231,6 @@ void TestArea::ClearTestScreen()
     DrawFixationCross(ImageWidth / 50);
 }
 
-
 bool TestArea::DrawResultPicture(int side, int columns, int rows, int sizeIdx,
                                  const QStringList &misses, int *badLine)
 {

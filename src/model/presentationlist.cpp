@@ -10,7 +10,8 @@ QString queueEntry(int column, int row)
 bool parseQueueEntry(const QString &entry, int *column, int *row)
 {
     const QStringView text(entry);
-    return parseLeadingSpaceInt(text.mid(0, 4), column) && parseLeadingSpaceInt(text.mid(4, 4), row);
+    return parseLeadingSpaceInt(text.mid(0, 4), column) &&
+           parseLeadingSpaceInt(text.mid(4, 4), row);
 }
 
 QStringList candidateEntries(const TargetMask &mask, int columns, int rows)

@@ -18,8 +18,7 @@ bool IsThinnedOut(int column, int row, bool thinning)
     return thinning && (column + row) % 2 == 0;
 }
 
-void ApplyRegionPreset(TargetMask &mask, int columns, int rows, int region, int side,
-                       bool thinning)
+void ApplyRegionPreset(TargetMask &mask, int columns, int rows, int region, int side, bool thinning)
 {
     const int half = columns / 2;
     const int halfRows = rows / 2;

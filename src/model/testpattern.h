@@ -8,9 +8,9 @@
 struct TTestPattern
 {
     bool fExec = true;
-    int R_num = 20;          ///< grid columns
-    int L_num = 15;          ///< grid rows, always R_num * 3 / 4
-    int SizeIdx = 50;        ///< a mark's edge is the test-area width divided by this
+    int R_num = 20;   ///< grid columns
+    int L_num = 15;   ///< grid rows, always R_num * 3 / 4
+    int SizeIdx = 50; ///< a mark's edge is the test-area width divided by this
     int MarkType = 1;
     int msec_Interval = 2000; ///< interval between two marks, in milliseconds
     int Region = 0;
@@ -58,8 +58,8 @@ struct GridChoice
 /// What a choice in the columns or size box leads to.
 struct GridChange
 {
-    GridChoice boxes;     ///< the indices the two boxes show afterwards
-    bool gridChanged;     ///< R_num and L_num were rewritten: the mask is rebuilt and redrawn
+    GridChoice boxes; ///< the indices the two boxes show afterwards
+    bool gridChanged; ///< R_num and L_num were rewritten: the mask is rebuilt and redrawn
 };
 
 /// The user picked a columns item: R_num, L_num follow, and the size box follows when it

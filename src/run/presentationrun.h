@@ -6,9 +6,9 @@
 /// What one tick of the presentation timer did.
 struct TickOutcome
 {
-    bool ended = false;  ///< the queue was empty: the test ends
-    int remaining = 0;   ///< marks left before this one was taken, counting it
-    int column = 0;      ///< cell of the mark now shown
+    bool ended = false; ///< the queue was empty: the test ends
+    int remaining = 0;  ///< marks left before this one was taken, counting it
+    int column = 0;     ///< cell of the mark now shown
     int row = 0;
 };
 

@@ -19,7 +19,8 @@ static int has_title(Display *display, Window window, const char *title)
     unsigned char *data = NULL;
     int found = 0;
     if (XGetWindowProperty(display, window, netName, 0, 256, False, utf8, &type, &format, &count,
-                           &after, &data) == Success && data) {
+                           &after, &data) == Success &&
+        data) {
         found = strcmp((const char *)data, title) == 0;
         XFree(data);
     }
@@ -35,8 +36,8 @@ static Window find_window(Display *display, Window root, const char *title)
         return 0;
     for (unsigned int i = 0; i < count && !result; ++i) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes)
-            && attributes.map_state == IsViewable && has_title(display, children[i], title))
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable && has_title(display, children[i], title))
             result = children[i];
         else
             result = find_window(display, children[i], title);

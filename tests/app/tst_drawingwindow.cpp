@@ -127,7 +127,7 @@ void TestDrawingWindow::setTargetSize_keepsPictureWhenUnchanged()
 
 void TestDrawingWindow::moveTargetTo_centres_data()
 {
-    QTest::addColumn<double>("edge"); // cm
+    QTest::addColumn<double>("edge");    // cm
     QTest::addColumn<QPoint>("topLeft"); // in the test area
     // 1 cm = 37.8 px, rounded to 38. An even mark of 6 pixels starts 3 before the point.
     QTest::newRow("even") << 6 * 2.54 / 96 << QPoint(35, 35);

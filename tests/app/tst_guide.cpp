@@ -54,8 +54,8 @@ bool showsMaskView(const TFormMain &main)
     const QImage &image = main.testArea.image();
     const int x = main.geometry.CmToPixelsX(false, main.testArea.ImageWidth / 40);
     const int y = main.geometry.CmToPixelsY(false, main.testArea.ImageHeight / 30);
-    return image.pixel(main.testArea.CenterPos.x(), 0) == colours::Black
-        && image.pixel(x + 1, y) == colours::White;
+    return image.pixel(main.testArea.CenterPos.x(), 0) == colours::Black &&
+           image.pixel(x + 1, y) == colours::White;
 }
 
 } // namespace

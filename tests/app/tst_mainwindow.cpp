@@ -134,16 +134,26 @@ void TestMainWindow::menu_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("checkable");
     QTest::addColumn<bool>("checked");
-    QTest::newRow("TextPrint") << "TextPrint" << "テキスト印刷(&T)" << false << false;
-    QTest::newRow("PicturePrint") << "PicturePrint" << "ピクチャー印刷(&P)" << false << false;
-    QTest::newRow("S1") << "S1" << "保存(&S)" << false << false;
-    QTest::newRow("L1") << "L1" << "データ読込(&L)" << false << false;
-    QTest::newRow("X1") << "X1" << "終了(&X)" << false << false;
-    QTest::newRow("R1") << "R1" << "ランダム表示(&R)" << true << true;
-    QTest::newRow("T1") << "T1" << "間引き表示(&T)" << true << false;
-    QTest::newRow("A1") << "A1" << "このソフトウェアについて(&A)" << false << false;
-    QTest::newRow("S2") << "S2" << "作者のホームページ(&S)" << false << false;
-    QTest::newRow("H2") << "H2" << "ヘルプ(&H)" << false << false;
+    QTest::newRow("TextPrint") << "TextPrint"
+                               << "テキスト印刷(&T)" << false << false;
+    QTest::newRow("PicturePrint") << "PicturePrint"
+                                  << "ピクチャー印刷(&P)" << false << false;
+    QTest::newRow("S1") << "S1"
+                        << "保存(&S)" << false << false;
+    QTest::newRow("L1") << "L1"
+                        << "データ読込(&L)" << false << false;
+    QTest::newRow("X1") << "X1"
+                        << "終了(&X)" << false << false;
+    QTest::newRow("R1") << "R1"
+                        << "ランダム表示(&R)" << true << true;
+    QTest::newRow("T1") << "T1"
+                        << "間引き表示(&T)" << true << false;
+    QTest::newRow("A1") << "A1"
+                        << "このソフトウェアについて(&A)" << false << false;
+    QTest::newRow("S2") << "S2"
+                        << "作者のホームページ(&S)" << false << false;
+    QTest::newRow("H2") << "H2"
+                        << "ヘルプ(&H)" << false << false;
 }
 
 void TestMainWindow::menu()
@@ -175,11 +185,14 @@ void TestMainWindow::coupling_data()
     QTest::addColumn<QString>("hint");
 
     // SizeIdx starts at 50, which no size item gives: it shows whether the size was read.
-    QTest::newRow("200 columns") << "columns" << 10 << "200" << "1/200" << 200 << 150
-                                 << "縦150分割";
-    QTest::newRow("8 columns") << "columns" << 0 << "8" << "1/20" << 50 << 6 << "縦6分割";
-    QTest::newRow("size 1/8") << "size" << 0 << "8" << "1/8" << 8 << 6 << "縦6分割";
-    QTest::newRow("size 1/40") << "size" << 4 << "20" << "1/40" << 40 << 15 << "縦15分割";
+    QTest::newRow("200 columns") << "columns" << 10 << "200"
+                                 << "1/200" << 200 << 150 << "縦150分割";
+    QTest::newRow("8 columns") << "columns" << 0 << "8"
+                               << "1/20" << 50 << 6 << "縦6分割";
+    QTest::newRow("size 1/8") << "size" << 0 << "8"
+                              << "1/8" << 8 << 6 << "縦6分割";
+    QTest::newRow("size 1/40") << "size" << 4 << "20"
+                               << "1/40" << 40 << 15 << "縦15分割";
 }
 
 void TestMainWindow::coupling()
@@ -274,8 +287,8 @@ void TestMainWindow::formShow_fitsTestArea43()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QSize area = form.ImgMain->size();
     QCOMPARE(form.InitSize, form.frameGeometry().size() - area);
-    const WindowFit fit = fitMainWindow(platform.workRect, form.InitSize,
-                                        form.InitSize + QSize(640, 480));
+    const WindowFit fit =
+        fitMainWindow(platform.workRect, form.InitSize, form.InitSize + QSize(640, 480));
     QCOMPARE(form.frameGeometry(), fit.frame);
     QCOMPARE(area.height(), 974 - form.InitSize.height());
     QCOMPARE(area.width(), area.height() * 4 / 3);

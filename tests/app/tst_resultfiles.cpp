@@ -53,8 +53,8 @@ bool writeAll(const QString &path, const QByteArray &bytes)
 
 int pdfPages(const QByteArray &pdf)
 {
-    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/")
-               + pdf.count("/Type /Page>"));
+    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/") +
+               pdf.count("/Type /Page>"));
 }
 
 class Fixture
@@ -172,7 +172,8 @@ void TestResultFiles::save_failureKeepsOldFile()
     f.platform.saveNames.enqueue(path);
     f.form.S1->trigger();
     QCOMPARE(f.platform.messages.size(), 1);
-    QVERIFY(f.platform.messages.first().startsWith(QStringLiteral("ファイルを保存できませんでした。\n")));
+    QVERIFY(f.platform.messages.first().startsWith(
+        QStringLiteral("ファイルを保存できませんでした。\n")));
     QVERIFY(f.platform.messages.first().size() > 20); // the system's reason follows
     QCOMPARE(readAll(path), QByteArray("earlier result\r\n"));
 }
@@ -218,33 +219,55 @@ void TestResultFiles::load_damaged_data()
     noMisses << QStringLiteral("認識できなかった点はありません.");
     QStringList big = with(4, QStringLiteral("横 200分割,縦 150分割"));
 
-    QTest::newRow("zero bytes") << QByteArray() << "データがありません" << "20" << "1/20" << -1
-                                << false;
+    QTest::newRow("zero bytes") << QByteArray() << "データがありません"
+                                << "20"
+                                << "1/20" << -1 << false;
     QTest::newRow("wrong tag") << cp932(with(1, "Pomerant結果 (右目)"))
-                               << "本ソフトのデータではありません(1)" << "20" << "1/20" << -1
-                               << false;
+                               << "本ソフトのデータではありません(1)"
+                               << "20"
+                               << "1/20" << -1 << false;
     QTest::newRow("7 lines") << cp932(ok.mid(0, 7)) << "本ソフトのデータではありません(1)"
-                             << "20" << "1/20" << -1 << false;
+                             << "20"
+                             << "1/20" << -1 << false;
     QTest::newRow("ends in an empty line") << cp932(ok) + "\r\n"
-                                           << "本ソフトのデータではありません(2)" << "20"
+                                           << "本ソフトのデータではありません(2)"
+                                           << "20"
                                            << "1/20" << -1 << false;
     QTest::newRow("summary one too many")
         << cp932(with(10, QStringLiteral("    3 個の点が認識できませんでした")))
-        << "本ソフトのデータではありません(3)" << "20" << "1/20" << -1 << false;
-    QTest::newRow("columns not a number") << cp932(with(4, QStringLiteral("横  x8分割,縦   6分割")))
-                                          << "データが異常です(1)" << "20" << "1/20" << -1 << false;
+        << "本ソフトのデータではありません(3)"
+        << "20"
+        << "1/20" << -1 << false;
+    QTest::newRow("columns not a number")
+        << cp932(with(4, QStringLiteral("横  x8分割,縦   6分割"))) << "データが異常です(1)"
+        << "20"
+        << "1/20" << -1 << false;
     QTest::newRow("30 columns") << cp932(with(4, QStringLiteral("横  30分割,縦  22分割")))
-                                << "データが異常です(2)" << "20" << "1/20" << -1 << false;
-    QTest::newRow("size not a number") << cp932(with(6, QStringLiteral("表示サイズ: 1/x")))
-                                       << "データが異常です(3)" << "8" << "1/20" << -1 << false;
+                                << "データが異常です(2)"
+                                << "20"
+                                << "1/20" << -1 << false;
+    QTest::newRow("size not a number")
+        << cp932(with(6, QStringLiteral("表示サイズ: 1/x"))) << "データが異常です(3)"
+        << "8"
+        << "1/20" << -1 << false;
     QTest::newRow("size 1/30") << cp932(with(6, QStringLiteral("表示サイズ: 1/30")))
-                               << "データが異常です(4)" << "8" << "1/20" << -1 << false;
-    QTest::newRow("200 columns with 1/8") << cp932(big) << "" << "200" << "1/8" << 2 << true;
-    QTest::newRow("LF only") << cp932(ok, "\n") << "" << "8" << "1/8" << 2 << true;
-    QTest::newRow("CR only") << cp932(ok, "\r") << "" << "8" << "1/8" << 2 << true;
+                               << "データが異常です(4)"
+                               << "8"
+                               << "1/20" << -1 << false;
+    QTest::newRow("200 columns with 1/8") << cp932(big) << ""
+                                          << "200"
+                                          << "1/8" << 2 << true;
+    QTest::newRow("LF only") << cp932(ok, "\n") << ""
+                             << "8"
+                             << "1/8" << 2 << true;
+    QTest::newRow("CR only") << cp932(ok, "\r") << ""
+                             << "8"
+                             << "1/8" << 2 << true;
     QTest::newRow("UTF-8 with mark")
-        << QByteArray("\xEF\xBB\xBF") + ok.join("\r\n").toUtf8() + "\r\n" << "" << "8" << "1/8"
-        << 2 << true;
+        << QByteArray("\xEF\xBB\xBF") + ok.join("\r\n").toUtf8() + "\r\n"
+        << ""
+        << "8"
+        << "1/8" << 2 << true;
     QByteArray le("\xFF\xFE"), be("\xFE\xFF");
     for (const QChar ch : ok.join("\r\n") + "\r\n") {
         le += char(ch.unicode() & 0xff);
@@ -252,15 +275,24 @@ void TestResultFiles::load_damaged_data()
         be += char(ch.unicode() >> 8);
         be += char(ch.unicode() & 0xff);
     }
-    QTest::newRow("UTF-16LE with mark") << le << "" << "8" << "1/8" << 2 << true;
-    QTest::newRow("UTF-16BE with mark") << be << "" << "8" << "1/8" << 2 << true;
+    QTest::newRow("UTF-16LE with mark") << le << ""
+                                        << "8"
+                                        << "1/8" << 2 << true;
+    QTest::newRow("UTF-16BE with mark") << be << ""
+                                        << "8"
+                                        << "1/8" << 2 << true;
     QTest::newRow("NUL in line 9") << cp932(ok).replace("    7,", QByteArray("  \0  7,", 7))
-                                   << "本ソフトのデータではありません(2)" << "20" << "1/20" << -1
-                                   << false;
-    QTest::newRow("malformed miss line") << cp932(with(9, QStringLiteral("   zz,    5")))
-                                         << "Error:リスト処理" << "8" << "1/8" << 2 << false;
+                                   << "本ソフトのデータではありません(2)"
+                                   << "20"
+                                   << "1/20" << -1 << false;
+    QTest::newRow("malformed miss line")
+        << cp932(with(9, QStringLiteral("   zz,    5"))) << "Error:リスト処理"
+        << "8"
+        << "1/8" << 2 << false;
     // The program's own file of a test without misses loads as a result.
-    QTest::newRow("no misses") << cp932(noMisses) << "" << "8" << "1/8" << 0 << true;
+    QTest::newRow("no misses") << cp932(noMisses) << ""
+                               << "8"
+                               << "1/8" << 0 << true;
 }
 
 void TestResultFiles::load_damaged()

@@ -165,11 +165,9 @@ void TestTestRange::band_data()
     QTest::newRow("shift only at press sets")
         << QPoint(50, 50) << QPoint(130, 90) << int(Qt::ShiftModifier) << 0 << QList<QPoint>{};
     QTest::newRow("zero size on a centre")
-        << QPoint(60, 60) << QPoint(60, 60) << 0 << int(Qt::ShiftModifier)
-        << QList<QPoint>{{1, 1}};
-    QTest::newRow("ends outside the area")
-        << QPoint(50, 30) << QPoint(-40, -40) << 0 << int(Qt::ShiftModifier)
-        << QList<QPoint>{{0, 0}};
+        << QPoint(60, 60) << QPoint(60, 60) << 0 << int(Qt::ShiftModifier) << QList<QPoint>{{1, 1}};
+    QTest::newRow("ends outside the area") << QPoint(50, 30) << QPoint(-40, -40) << 0
+                                           << int(Qt::ShiftModifier) << QList<QPoint>{{0, 0}};
 }
 
 void TestTestRange::band()
@@ -188,8 +186,7 @@ void TestTestRange::band()
         for (int r = 0; r < 15; ++r)
             form.CheckedTarget[c][r] = setting ? r > 1 : true;
 
-    drag(form.ImgMain, from, to, Qt::KeyboardModifiers(atPress),
-         Qt::KeyboardModifiers(atRelease));
+    drag(form.ImgMain, from, to, Qt::KeyboardModifiers(atPress), Qt::KeyboardModifiers(atRelease));
     QVERIFY(form.BevelRange->isHidden());
     QCOMPARE(form.rctBevelRange.Left, from.x() + form.ImgMain->x());
     QCOMPARE(form.rctBevelRange.Bottom, to.y() + form.ImgMain->y());

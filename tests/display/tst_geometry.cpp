@@ -86,19 +86,18 @@ void TestGeometry::fitMainWindow_data()
 
     const QSize init(16, 118);
     // Exactly 4:3 available: fitted by width (by height it would be 1202 by 1008).
-    QTest::newRow("exactly 4:3") << QRect(0, 0, 1216, 1018) << init
-                                 << QRect(10, 7, 1196, 1003) << true;
+    QTest::newRow("exactly 4:3") << QRect(0, 0, 1216, 1018) << init << QRect(10, 7, 1196, 1003)
+                                 << true;
     QTest::newRow("wide") << QRect(0, 0, 1280, 984) << init << QRect(61, 5, 1157, 974) << false;
-    QTest::newRow("tall") << QRect(0, 0, 1024, 1240) << init << QRect(10, 190, 1004, 859)
-                          << true;
-    QTest::newRow("offset work area") << QRect(100, 40, 1280, 984) << init
-                                      << QRect(161, 45, 1157, 974) << false;
+    QTest::newRow("tall") << QRect(0, 0, 1024, 1240) << init << QRect(10, 190, 1004, 859) << true;
+    QTest::newRow("offset work area")
+        << QRect(100, 40, 1280, 984) << init << QRect(161, 45, 1157, 974) << false;
     // Too small: the window keeps its minimum, the other side follows from the size taken,
     // and centring gives negative offsets on both sides.
-    QTest::newRow("too small, wide") << QRect(0, 0, 600, 500) << init
-                                     << QRect(-28, -49, 656, 598) << false;
-    QTest::newRow("too small, tall") << QRect(0, 0, 600, 700) << init
-                                     << QRect(-28, 51, 656, 598) << true;
+    QTest::newRow("too small, wide")
+        << QRect(0, 0, 600, 500) << init << QRect(-28, -49, 656, 598) << false;
+    QTest::newRow("too small, tall")
+        << QRect(0, 0, 600, 700) << init << QRect(-28, 51, 656, 598) << true;
 }
 
 void TestGeometry::fitMainWindow()

@@ -54,8 +54,8 @@ void TestTestArea::ticks()
     Geometry g;
     TestArea area(g);
     area.rebuild(QSize(1141, 856));
-    const QList<int> expected{4,   41,  79,  117, 155, 193, 230, 268, 306,  344,  382,
-                              419, 457, 495, 533, 570, 607, 645, 683, 721,  758,  796,
+    const QList<int> expected{4,   41,  79,  117, 155, 193,  230,  268,  306, 344, 382,
+                              419, 457, 495, 533, 570, 607,  645,  683,  721, 758, 796,
                               834, 872, 910, 947, 985, 1023, 1061, 1099, 1136};
     // Rows 0-4 are tick rows at the top and 851-855 at the bottom; row 5 and 850 are not.
     QCOMPARE(tickColumns(area.image(), row), expected);

@@ -46,15 +46,14 @@ private slots:
 void TestTargetMask::presets_data()
 {
     QTest::addColumn<int>("columns");
-    QTest::addColumn<int>("upper");  // last row of the upper part
-    QTest::addColumn<int>("lower");  // first row of the lower part
-    QTest::addColumn<int>("left");   // last column of the left part
-    QTest::addColumn<int>("right");  // first column of the right part
+    QTest::addColumn<int>("upper"); // last row of the upper part
+    QTest::addColumn<int>("lower"); // first row of the lower part
+    QTest::addColumn<int>("left");  // last column of the left part
+    QTest::addColumn<int>("right"); // first column of the right part
     const QList<QList<int>> table{
-        {8, 3, 2, 4, 3},        {12, 4, 4, 6, 5},       {16, 6, 5, 8, 7},
-        {20, 7, 7, 10, 9},      {40, 15, 14, 20, 19},   {60, 22, 22, 30, 29},
-        {80, 30, 29, 40, 39},   {100, 37, 37, 50, 49},  {120, 45, 44, 60, 59},
-        {160, 60, 59, 80, 79},  {200, 75, 74, 100, 99}};
+        {8, 3, 2, 4, 3},       {12, 4, 4, 6, 5},      {16, 6, 5, 8, 7},      {20, 7, 7, 10, 9},
+        {40, 15, 14, 20, 19},  {60, 22, 22, 30, 29},  {80, 30, 29, 40, 39},  {100, 37, 37, 50, 49},
+        {120, 45, 44, 60, 59}, {160, 60, 59, 80, 79}, {200, 75, 74, 100, 99}};
     for (const QList<int> &row : table)
         QTest::addRow("%d columns", row[0]) << row[0] << row[1] << row[2] << row[3] << row[4];
 }
@@ -88,8 +87,8 @@ void TestTargetMask::presets()
         int count = 0;
         const Range got = bounds(mask, columns, rows, &count);
         const QString what = QStringLiteral("region %1 side %2").arg(k.region).arg(k.side);
-        QVERIFY2(got.c0 == k.expected.c0 && got.c1 == k.expected.c1 && got.r0 == k.expected.r0
-                     && got.r1 == k.expected.r1,
+        QVERIFY2(got.c0 == k.expected.c0 && got.c1 == k.expected.c1 && got.r0 == k.expected.r0 &&
+                     got.r1 == k.expected.r1,
                  qPrintable(what));
         // The part is a full rectangle.
         QCOMPARE(count, (got.c1 - got.c0 + 1) * (got.r1 - got.r0 + 1));
@@ -101,10 +100,10 @@ void TestTargetMask::presets_leaveCellsOutsideGrid()
     TargetMask mask = emptyMask();
     CheckAllTargets(mask, 200, 150);
     ApplyRegionPreset(mask, 8, 6, 1, 0, true);
-    QVERIFY(mask[8][0]);   // beyond the 8 columns: as it was
-    QVERIFY(mask[0][6]);   // beyond the 6 rows: as it was
-    QVERIFY(!mask[0][0]);  // thinned out
-    QVERIFY(!mask[0][5]);  // below the upper part
+    QVERIFY(mask[8][0]);  // beyond the 8 columns: as it was
+    QVERIFY(mask[0][6]);  // beyond the 6 rows: as it was
+    QVERIFY(!mask[0][0]); // thinned out
+    QVERIFY(!mask[0][5]); // below the upper part
 }
 
 void TestTargetMask::thinning_data()
@@ -152,21 +151,21 @@ void TestTargetMask::band_data()
     QTest::addColumn<QList<QPoint>>("changed");
 
     // On 800 by 600, 20 by 15 cells: centres at 20, 60, 100, 140...
-    QTest::newRow("800x600 example") << QSize(800, 600) << Band{50, 50, 130, 90} << true
-                                     << QList<QPoint>{{1, 1}, {2, 1}};
-    QTest::newRow("edges inclusive") << QSize(800, 600) << Band{60, 60, 100, 60} << true
-                                     << QList<QPoint>{{1, 1}, {2, 1}};
+    QTest::newRow("800x600 example")
+        << QSize(800, 600) << Band{50, 50, 130, 90} << true << QList<QPoint>{{1, 1}, {2, 1}};
+    QTest::newRow("edges inclusive")
+        << QSize(800, 600) << Band{60, 60, 100, 60} << true << QList<QPoint>{{1, 1}, {2, 1}};
     QTest::newRow("clears") << QSize(800, 600) << Band{0, 0, 60, 20} << false
                             << QList<QPoint>{{0, 0}, {1, 0}};
     // 715 wide: centres of columns 0..3 truncate to 17, 53, 89, 125.
-    QTest::newRow("715 truncated centres") << QSize(715, 536) << Band{53, 0, 125, 17} << true
-                                           << QList<QPoint>{{1, 0}, {2, 0}, {3, 0}};
-    QTest::newRow("715 just past a centre") << QSize(715, 536) << Band{18, 0, 52, 17} << true
-                                            << QList<QPoint>{};
-    QTest::newRow("zero size on a centre") << QSize(800, 600) << Band{60, 100, 60, 100} << true
-                                           << QList<QPoint>{{1, 2}};
-    QTest::newRow("zero size off centres") << QSize(800, 600) << Band{61, 100, 61, 100} << true
-                                           << QList<QPoint>{};
+    QTest::newRow("715 truncated centres")
+        << QSize(715, 536) << Band{53, 0, 125, 17} << true << QList<QPoint>{{1, 0}, {2, 0}, {3, 0}};
+    QTest::newRow("715 just past a centre")
+        << QSize(715, 536) << Band{18, 0, 52, 17} << true << QList<QPoint>{};
+    QTest::newRow("zero size on a centre")
+        << QSize(800, 600) << Band{60, 100, 60, 100} << true << QList<QPoint>{{1, 2}};
+    QTest::newRow("zero size off centres")
+        << QSize(800, 600) << Band{61, 100, 61, 100} << true << QList<QPoint>{};
     QTest::newRow("beyond the area") << QSize(800, 600) << Band{700, -50, 900, 20} << true
                                      << QList<QPoint>{{17, 0}, {18, 0}, {19, 0}};
 }

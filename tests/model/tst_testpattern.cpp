@@ -51,8 +51,8 @@ void TestTestPattern::itemValues()
 
 void TestTestPattern::coupling_data()
 {
-    QTest::addColumn<bool>("sizeBox");        // the user picked in the size box, else columns
-    QTest::addColumn<int>("columnsIndex");    // boxes as they stand after the user's pick
+    QTest::addColumn<bool>("sizeBox");     // the user picked in the size box, else columns
+    QTest::addColumn<int>("columnsIndex"); // boxes as they stand after the user's pick
     QTest::addColumn<int>("sizeIndex");
     QTest::addColumn<int>("expColumnsIndex");
     QTest::addColumn<int>("expSizeIndex");
@@ -70,8 +70,8 @@ void TestTestPattern::coupling_data()
     QTest::newRow("1/8 pulls columns to 8") << true << 3 << 0 << 0 << 0 << true << 8 << 6 << 8;
     QTest::newRow("1/40 changes only the size")
         << true << 3 << 4 << 3 << 4 << false << 20 << 15 << 40;
-    QTest::newRow("1/200 with 200 columns") << true << 10 << 10 << 10 << 10 << false << 20 << 15
-                                            << 200;
+    QTest::newRow("1/200 with 200 columns")
+        << true << 10 << 10 << 10 << 10 << false << 20 << 15 << 200;
 }
 
 void TestTestPattern::coupling()

@@ -24,7 +24,7 @@ struct ReportSeen
     QString caption;
     QString status;
     bool optionsEnabled = true;
-    QRgb ground = 0;   // a test-area pixel away from every marker and the square
+    QRgb ground = 0; // a test-area pixel away from every marker and the square
 };
 
 class Fixture
@@ -205,14 +205,16 @@ void TestWholeTest::noClick_everyMarkMissed()
     QVERIFY(f.report.opened);
 
     QStringList expected = header8x6();
-    expected << "    0,    0" << "    3,    1" << "    7,    5"
-             << QStringLiteral("    3 個の点が認識できませんでした");
+    expected << "    0,    0"
+             << "    3,    1"
+             << "    7,    5" << QStringLiteral("    3 個の点が認識できませんでした");
     QCOMPARE(f.report.lines, expected);
     QCOMPARE(f.form.MemoReport, expected);
     QCOMPARE(f.form.LBoxErrPoints, QStringList({"    0,    0", "    3,    1", "    7,    5"}));
     // While the report is open: button and status back, options still locked, result shown.
     QCOMPARE(f.report.caption, Idle);
-    QCOMPARE(f.report.status, QStringLiteral("[開始]をクリックして下さい. 現在全面がテスト範囲です"));
+    QCOMPARE(f.report.status,
+             QStringLiteral("[開始]をクリックして下さい. 現在全面がテスト範囲です"));
     QVERIFY(!f.report.optionsEnabled);
     QCOMPARE(f.report.ground, colours::White); // the result picture
     // After it: options free, mark hidden, timer stopped, mask view back.
@@ -286,8 +288,7 @@ void TestWholeTest::stop_duringMark()
         QTest::keyClick(f.form.windowHandle(), Qt::Key_B, Qt::AltModifier);
         // The access key presses the button the way a click looks: a moment later.
         QTRY_VERIFY(f.report.opened);
-    }
-    else
+    } else
         f.form.Button1->click();
     QVERIFY(f.report.opened);
     QStringList expected = header8x6() << misses;
@@ -410,8 +411,8 @@ void TestWholeTest::realTimer_drivesTheTest()
     QCOMPARE(f.form.Timer1->interval(), 1000);
     QTRY_VERIFY_WITH_TIMEOUT(f.form.ImgTarget->isVisible(), 3000);
     QTRY_VERIFY_WITH_TIMEOUT(f.report.opened, 3000);
-    QCOMPARE(f.report.lines.mid(7), QStringList({"    4,    3",
-                                                 QStringLiteral("    1 個の点が認識できませんでした")}));
+    QCOMPARE(f.report.lines.mid(7),
+             QStringList({"    4,    3", QStringLiteral("    1 個の点が認識できませんでした")}));
 }
 
 QTEST_MAIN(TestWholeTest)
