@@ -11,24 +11,11 @@
 #include <QPrinter>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include "workedexample.h"
+
 #include <QtTest>
 
 namespace {
-
-// The report of a right-eye test on 8 by 6 cells with two misses.
-QStringList workedExample()
-{
-    return {QStringLiteral("Pomerand結果 (右目)"),
-            QStringLiteral("日時:2024/04/15 14:03:27"),
-            QStringLiteral("画面サイズ:横   30[cm],縦   23[cm]"),
-            QStringLiteral("横   8分割,縦   6分割"),
-            QStringLiteral("表示: 灰１"),
-            QStringLiteral("表示サイズ: 1/8"),
-            QStringLiteral("認識できなかった点の座標のリスト"),
-            QStringLiteral("    0,    0"),
-            QStringLiteral("    7,    5"),
-            QStringLiteral("    2 個の点が認識できませんでした")};
-}
 
 QByteArray cp932(const QStringList &lines, const char *lineEnd = "\r\n")
 {
@@ -142,21 +129,21 @@ void TestResultFiles::save_emptyReport()
 void TestResultFiles::save_bothWaysSameBytes()
 {
     Fixture f;
-    f.form.MemoReport = workedExample();
+    f.form.MemoReport = workedExampleReport();
     f.platform.saveNames.enqueue(f.path("main.txt"));
     f.form.S1->trigger();
     f.form.FormReport->setReport(f.form.MemoReport);
     f.platform.saveNames.enqueue(f.path("report.txt"));
     f.form.FormReport->S1->trigger();
     QVERIFY(f.platform.messages.isEmpty());
-    QCOMPARE(readAll(f.path("main.txt")), cp932(workedExample()));
-    QCOMPARE(readAll(f.path("report.txt")), cp932(workedExample()));
+    QCOMPARE(readAll(f.path("main.txt")), cp932(workedExampleReport()));
+    QCOMPARE(readAll(f.path("report.txt")), cp932(workedExampleReport()));
 }
 
 void TestResultFiles::save_cancelledWritesNothing()
 {
     Fixture f;
-    f.form.MemoReport = workedExample();
+    f.form.MemoReport = workedExampleReport();
     f.form.S1->trigger(); // no name: the dialog was cancelled
     QVERIFY(f.platform.messages.isEmpty());
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{});
@@ -168,7 +155,7 @@ void TestResultFiles::save_failureKeepsOldFile()
     // A name so long that no temporary file can be made beside it, which stops root too.
     const QString path = f.path(QString(250, QLatin1Char('r')));
     QVERIFY(writeAll(path, "earlier result\r\n"));
-    f.form.MemoReport = workedExample();
+    f.form.MemoReport = workedExampleReport();
     f.platform.saveNames.enqueue(path);
     f.form.S1->trigger();
     QCOMPARE(f.platform.messages.size(), 1);
@@ -181,7 +168,7 @@ void TestResultFiles::save_failureKeepsOldFile()
 void TestResultFiles::load_roundTrip()
 {
     Fixture f;
-    f.form.MemoReport = workedExample();
+    f.form.MemoReport = workedExampleReport();
     f.platform.saveNames.enqueue(f.path("saved.txt"));
     f.form.S1->trigger();
     f.form.MemoReport.clear();
@@ -193,9 +180,9 @@ void TestResultFiles::load_roundTrip()
     QCOMPARE(f.form.myTestPattern.L_num, 6);
     QCOMPARE(f.form.myTestPattern.SizeIdx, 8);
     QCOMPARE(f.form.LBoxErrPoints, QStringList({"    0,    0", "    7,    5"}));
-    QCOMPARE(f.form.MemoReport, workedExample());
+    QCOMPARE(f.form.MemoReport, workedExampleReport());
     QVERIFY(f.reportShown);
-    QCOMPARE(f.reportLines, workedExample());
+    QCOMPARE(f.reportLines, workedExampleReport());
     // The result picture stays: a miss cross at the centre of cell (0, 0), 50 pixels in.
     QCOMPARE(f.form.testArea.image().pixel(50 + 10, 50), colours::Black);
 }
@@ -209,7 +196,7 @@ void TestResultFiles::load_damaged_data()
     QTest::addColumn<int>("misses");      // entries of the miss list afterwards (-1: untouched)
     QTest::addColumn<bool>("reportTaken");
 
-    const QStringList ok = workedExample();
+    const QStringList ok = workedExampleReport();
     auto with = [&ok](int line, const QString &text) {
         QStringList lines = ok;
         lines[line - 1] = text;
@@ -342,7 +329,7 @@ void TestResultFiles::load_rebuildsMaskKeepsPicture()
     Fixture f;
     f.form.CBoxRegion->setCurrentIndex(1);
     emit f.form.CBoxRegion->activated(1);
-    f.load(cp932(workedExample()));
+    f.load(cp932(workedExampleReport()));
     QCOMPARE(f.form.CBoxRnum->toolTip(), QStringLiteral("縦6分割"));
     // The upper preset for 8 by 6: rows 0 to 3.
     QVERIFY(f.form.CheckedTarget[7][3]);
@@ -354,7 +341,7 @@ void TestResultFiles::load_eyeFromBoxNotFile()
 {
     Fixture f;
     f.form.CBoxSide->setCurrentIndex(1);
-    f.load(cp932(workedExample()));
+    f.load(cp932(workedExampleReport()));
     QCOMPARE(f.form.testArea.image().pixel(200, 300), colours::Grey);
     QCOMPARE(f.form.testArea.image().pixel(600, 300), colours::White);
     QCOMPARE(f.reportLines.first(), QStringLiteral("Pomerand結果 (右目)"));
@@ -380,7 +367,7 @@ void TestResultFiles::print_emptyReport()
 void TestResultFiles::printText_questionAndDialog()
 {
     Fixture f;
-    f.form.MemoReport = workedExample();
+    f.form.MemoReport = workedExampleReport();
     f.platform.answers.enqueue(Platform::Answer::No);
     f.form.TextPrint->trigger();
     QCOMPARE(f.platform.questions, QStringList{"テキスト印刷しますか？"});
@@ -409,7 +396,7 @@ void TestResultFiles::printPicture_noMisses()
     QFETCH(int, answer);
     QFETCH(bool, picture);
     Fixture f;
-    QStringList report = workedExample().mid(0, 7);
+    QStringList report = workedExampleReport().mid(0, 7);
     report << QStringLiteral("認識できなかった点はありません.");
     f.form.MemoReport = report;
     f.form.PrintWidth = -1;
@@ -427,7 +414,7 @@ void TestResultFiles::printPicture_noMisses()
 void TestResultFiles::printPicture_onePagePdf()
 {
     Fixture f;
-    f.form.MemoReport = workedExample();
+    f.form.MemoReport = workedExampleReport();
     f.form.LBoxErrPoints = QStringList({"    0,    0", "    7,    5"});
     f.form.myTestPattern = TTestPattern{};
     f.form.myTestPattern.R_num = 8;
@@ -446,7 +433,7 @@ void TestResultFiles::printPicture_onePagePdf()
 void TestResultFiles::printPicture_damagedMissLine()
 {
     Fixture f;
-    f.form.MemoReport = workedExample();
+    f.form.MemoReport = workedExampleReport();
     f.form.LBoxErrPoints = QStringList({"    0,    0", "   zz,    5"});
     f.platform.answers.enqueue(Platform::Answer::Yes);
     f.printTo("damaged.pdf");

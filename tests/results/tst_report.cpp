@@ -2,6 +2,8 @@
 
 #include <QLocale>
 #include <QSet>
+#include "workedexample.h"
+
 #include <QtTest>
 
 namespace {
@@ -54,18 +56,7 @@ void TestReport::workedExample_data()
 {
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("text");
-    const QStringList expected{
-        QStringLiteral("Pomerand結果 (右目)"),
-        QStringLiteral("日時:2024/04/15 14:03:27"),
-        QStringLiteral("画面サイズ:横   30[cm],縦   23[cm]"),
-        QStringLiteral("横   8分割,縦   6分割"),
-        QStringLiteral("表示: 灰１"),
-        QStringLiteral("表示サイズ: 1/8"),
-        QStringLiteral("認識できなかった点の座標のリスト"),
-        QStringLiteral("    0,    0"),
-        QStringLiteral("    7,    5"),
-        QStringLiteral("    2 個の点が認識できませんでした"),
-    };
+    const QStringList expected = workedExampleReport();
     for (int i = 0; i < expected.size(); ++i)
         QTest::addRow("line %d", i + 1) << i + 1 << expected.at(i);
 }

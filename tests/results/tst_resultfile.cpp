@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include "workedexample.h"
+
 #include <QtTest>
 
 // Readable names in failure messages.
@@ -21,34 +23,18 @@ Q_DECLARE_METATYPE(LoadError)
 
 namespace {
 
-// The report of a right-eye test on 30.48 by 22.86 cm, 8 by 6 cells, "灰１", "1/8", misses
-// (0, 0) and (7, 5), written at 2024/04/15 14:03:27.
-QStringList exampleLines()
-{
-    return {QStringLiteral("Pomerand結果 (右目)"),
-            QStringLiteral("日時:2024/04/15 14:03:27"),
-            QStringLiteral("画面サイズ:横   30[cm],縦   23[cm]"),
-            QStringLiteral("横   8分割,縦   6分割"),
-            QStringLiteral("表示: 灰１"),
-            QStringLiteral("表示サイズ: 1/8"),
-            QStringLiteral("認識できなかった点の座標のリスト"),
-            QStringLiteral("    0,    0"),
-            QStringLiteral("    7,    5"),
-            QStringLiteral("    2 個の点が認識できませんでした")};
-}
-
 const QStringList ExampleMisses{QStringLiteral("    0,    0"), QStringLiteral("    7,    5")};
 
 // The same test without misses.
 QStringList noMissLines()
 {
-    return exampleLines().mid(0, 7) << QStringLiteral("認識できなかった点はありません.");
+    return workedExampleReport().mid(0, 7) << QStringLiteral("認識できなかった点はありません.");
 }
 
 // The example with line `number` (from 1) replaced.
 QStringList exampleWith(int number, const QString &text)
 {
-    QStringList lines = exampleLines();
+    QStringList lines = workedExampleReport();
     lines[number - 1] = text;
     return lines;
 }
@@ -118,7 +104,7 @@ private slots:
 
 void TestResultFile::workedExample_encodeDecodeCheck()
 {
-    const QStringList lines = exampleLines();
+    const QStringList lines = workedExampleReport();
     const QByteArray bytes = encodeResultFile(lines);
 
     // "Pomerand", 結果 and 右目 in code page 932, no byte-order mark, CR LF.
@@ -210,7 +196,7 @@ void TestResultFile::check_data()
     QTest::addColumn<QStringList>("misses");
 
     const QStringList none;
-    const QStringList example = exampleLines();
+    const QStringList example = workedExampleReport();
     auto accepted = [&](const char *name, const QByteArray &bytes) {
         QTest::newRow(name) << bytes << LoadError::None << 0 << 8 << 0 << 8 << ExampleMisses;
     };
@@ -326,12 +312,12 @@ void TestResultFile::save_replacesWithEncodedBytes()
     QVERIFY(writeBytes(path, QByteArray(2000, 'x')));
 
     QString error;
-    QVERIFY2(saveResultFile(path, exampleLines(), &error), qPrintable(error));
-    QCOMPARE(readBytes(path), encodeResultFile(exampleLines()));
+    QVERIFY2(saveResultFile(path, workedExampleReport(), &error), qPrintable(error));
+    QCOMPARE(readBytes(path), encodeResultFile(workedExampleReport()));
 
     QStringList lines;
     QVERIFY2(readResultFile(path, &lines, &error), qPrintable(error));
-    QCOMPARE(lines, exampleLines());
+    QCOMPARE(lines, workedExampleReport());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("結果.txt")});
 }
 
@@ -357,7 +343,7 @@ void TestResultFile::failedSave_keepsEarlierFile()
     QVERIFY(writeBytes(dir.filePath(earlier), earlierBytes));
 
     QString error;
-    QVERIFY(!saveResultFile(dir.filePath(target), exampleLines(), &error));
+    QVERIFY(!saveResultFile(dir.filePath(target), workedExampleReport(), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY2(error != QSaveFile().errorString(), qPrintable(error));
     QCOMPARE(readBytes(dir.filePath(earlier)), earlierBytes);
