@@ -1,4 +1,6 @@
+#include "app/fonts.h"
 #include "results/printlayout.h"
+#include "workedexample.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -8,27 +10,10 @@
 
 namespace {
 
-const QStringList ExampleReport{
-    QStringLiteral("Pomerand結果 (右目)"),
-    QStringLiteral("日時:2024/04/15 14:03:27"),
-    QStringLiteral("画面サイズ:横   30[cm],縦   23[cm]"),
-    QStringLiteral("横   8分割,縦   6分割"),
-    QStringLiteral("表示: 灰１"),
-    QStringLiteral("表示サイズ: 1/8"),
-    QStringLiteral("認識できなかった点の座標のリスト"),
-    QStringLiteral("    2,    1"),
-    QStringLiteral("    1 個の点が認識できませんでした"),
-};
-
-// The report's font as the program prints it: 10 point, scaled to the printer's resolution.
-QFont reportFont()
-{
-    QFont font;
-    font.setFamilies(
-        {QStringLiteral("Tahoma"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
-    font.setPointSize(10);
-    return font;
-}
+// The worked example with one miss, at (2, 1).
+const QStringList ExampleReport = workedExampleReport().mid(0, 7)
+                                  << QStringLiteral("    2,    1")
+                                  << QStringLiteral("    1 個の点が認識できませんでした");
 
 // Page objects of a PDF file, leaving out the page tree's "/Type /Pages".
 int pdfPageCount(const QByteArray &pdf)
