@@ -68,7 +68,7 @@ QLabel *makeLabel(QWidget *parent, const QString &text, const QPoint &place, con
 } // namespace
 
 TFormMain::TFormMain(Platform &platform, QWidget *parent)
-    : QMainWindow(parent), testArea(geometry), CheckedTarget(emptyMask()), m_platform(platform)
+    : QMainWindow(parent), testArea(units), CheckedTarget(emptyMask()), m_platform(platform)
 {
     setWindowTitle(QStringLiteral("Pomerand"));
     setFont(windowFont());
@@ -223,11 +223,11 @@ void TFormMain::FormCreate()
 {
     m_random.seed(static_cast<std::mt19937::result_type>(m_platform.now().toMSecsSinceEpoch()));
     const QSize screen = m_platform.screenResolution();
-    geometry.MonitorResX = usableResolution(screen.width());
-    geometry.MonitorResY = usableResolution(screen.height());
+    units.MonitorResX = usableResolution(screen.width());
+    units.MonitorResY = usableResolution(screen.height());
     const QSize printer = m_platform.printerResolution();
-    geometry.PrinterResX = usableResolution(printer.width());
-    geometry.PrinterResY = usableResolution(printer.height());
+    units.PrinterResX = usableResolution(printer.width());
+    units.PrinterResY = usableResolution(printer.height());
     fTesting = false;
     myTestPattern = TTestPattern{};
     myTestPattern.L_num = options::rowsForColumns(myTestPattern.R_num);
@@ -243,11 +243,46 @@ void TFormMain::showEvent(QShowEvent *event)
     }
 }
 
+void TFormMain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    refitOnceFramed();
+}
+
+void TFormMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    refitOnceFramed();
+    // The start-up notice was shown before this window; a window manager that puts the newly
+    // shown main window on top would hide the notice behind it.
+    if (isActiveWindow() && !m_activated) {
+        m_activated = true;
+        if (FormGuide && FormGuide->isVisible()) {
+            FormGuide->raise();
+            FormGuide->activateWindow();
+        }
+    }
+}
+
+// A window manager frames the window only after it is first shown, and Qt learns the frame
+// by the time the window is moved or activated. The fitting is then done once more with the
+// frame, so that the whole window, title bar included, fits the work area.
+void TFormMain::refitOnceFramed()
+{
+    if (m_shown && !m_refitted && frameGeometry().size() - size() != m_fitFrame) {
+        m_refitted = true;
+        FormShow();
+    }
+}
+
 void TFormMain::FormShow()
 {
     if (layout())
         layout()->activate();
     const QSize frameExtra = frameGeometry().size() - size();
+    m_fitFrame = frameExtra;
     InitSize = frameGeometry().size() - ImgMain->size();
     const WindowFit fit =
         fitMainWindow(m_platform.workArea(), InitSize, minimumSize() + frameExtra);
@@ -425,7 +460,7 @@ void TFormMain::ClearTestScreen()
 
 void TFormMain::SetTargetSize(bool onPrinter, double width, double height)
 {
-    const QSize size = markSize(geometry, onPrinter, width, height);
+    const QSize size = markSize(units, onPrinter, width, height);
     if (size == ImgTarget->size())
         return;
     ImgTarget->resize(size);
@@ -448,7 +483,7 @@ void TFormMain::FillTarget(QRgb colour)
 
 void TFormMain::MoveTargetTo(bool onPrinter, double x, double y)
 {
-    ImgTarget->move(ImgMain->pos() + markTopLeft(geometry, onPrinter, x, y, ImgTarget->size()));
+    ImgTarget->move(ImgMain->pos() + markTopLeft(units, onPrinter, x, y, ImgTarget->size()));
 }
 
 bool TFormMain::DrawResultPicture()
@@ -795,7 +830,7 @@ void TFormMain::PrintResultPicture()
     }
     PictureLayout layout;
     const bool drawn = drawResultPicturePage(
-        painter, page, geometry, reportFont(), MemoReport, LBoxErrPoints, CBoxSide->currentIndex(),
+        painter, page, units, reportFont(), MemoReport, LBoxErrPoints, CBoxSide->currentIndex(),
         myTestPattern.R_num, myTestPattern.L_num, myTestPattern.SizeIdx, &layout);
     PrintOrg = layout.org;
     PrintWidth = layout.printWidthCm;

@@ -144,7 +144,7 @@ public:
     TFormAbout *FormAbout = nullptr;
     TFormReport *FormReport = nullptr;
 
-    Geometry geometry; ///< MonitorResX/Y, PrinterResX/Y and the conversions
+    Geometry units;    ///< MonitorResX/Y, PrinterResX/Y and the conversions
     TestArea testArea; ///< the picture of ImgMain, ImageWidth, ImageHeight, CenterPos
     TTestPattern myTestPattern;
     TargetMask CheckedTarget;
@@ -185,12 +185,15 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormCreate();
     void FormShow();
+    void refitOnceFramed();
     void FormResize();
     void buildToolBar();
     void buildMenu();
@@ -204,4 +207,7 @@ private:
     std::mt19937 m_random;
     QImage m_samplePattern; ///< the 8 by 8 pattern that ImgSample shows stretched
     bool m_shown = false;
+    bool m_activated = false; ///< the window has been active once
+    bool m_refitted = false;  ///< fitted again once the window manager's frame was known
+    QSize m_fitFrame;         ///< frame size the last fitting went by
 };

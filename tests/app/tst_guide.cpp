@@ -52,8 +52,8 @@ int execPressing(TFormGuide &guide, Press press)
 bool showsMaskView(const TFormMain &main)
 {
     const QImage &image = main.testArea.image();
-    const int x = main.geometry.CmToPixelsX(false, main.testArea.ImageWidth / 40);
-    const int y = main.geometry.CmToPixelsY(false, main.testArea.ImageHeight / 30);
+    const int x = main.units.CmToPixelsX(false, main.testArea.ImageWidth / 40);
+    const int y = main.units.CmToPixelsY(false, main.testArea.ImageHeight / 30);
     return image.pixel(main.testArea.CenterPos.x(), 0) == colours::Black &&
            image.pixel(x + 1, y) == colours::White;
 }

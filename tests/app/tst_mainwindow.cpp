@@ -91,13 +91,13 @@ void TestMainWindow::startup_readsResolutionsOnce()
     platform.screenPpi = QSize(120, 0); // a device reporting nothing counts as 96
     platform.printerPpi = QSize(600, 300);
     TFormMain form(platform);
-    QCOMPARE(form.geometry.MonitorResX, 120);
-    QCOMPARE(form.geometry.MonitorResY, 96);
-    QCOMPARE(form.geometry.PrinterResX, 600);
-    QCOMPARE(form.geometry.PrinterResY, 300);
+    QCOMPARE(form.units.MonitorResX, 120);
+    QCOMPARE(form.units.MonitorResY, 96);
+    QCOMPARE(form.units.PrinterResX, 600);
+    QCOMPARE(form.units.PrinterResY, 300);
     platform.screenPpi = QSize(72, 72);
     form.show();
-    QCOMPARE(form.geometry.MonitorResX, 120);
+    QCOMPARE(form.units.MonitorResX, 120);
 }
 
 void TestMainWindow::layout()
