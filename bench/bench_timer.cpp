@@ -90,19 +90,33 @@ int main(int argc, char *argv[])
     QElapsedTimer clock;
     clock.start();
 
-    // The bare timer first, in the same process.
-    Recorder bare(clock);
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.installEventFilter(&bare);
-    int left = Ticks;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (--left == 0)
-            timer.stop();
-    });
-    const qint64 bareStart = clock.nsecsElapsed();
-    timer.start(IntervalMs);
-    while (timer.isActive())
+    // A bare precise timer that stops itself after Ticks ticks.
+    struct BareTimer
+    {
+        explicit BareTimer(const QElapsedTimer &clock) : recorder(clock)
+        {
+            timer.setTimerType(Qt::PreciseTimer);
+            timer.installEventFilter(&recorder);
+            QObject::connect(&timer, &QTimer::timeout, [this] {
+                if (--left == 0)
+                    timer.stop();
+            });
+        }
+        void start(qint64 now)
+        {
+            startNs = now;
+            timer.start(IntervalMs);
+        }
+        Recorder recorder;
+        QTimer timer;
+        int left = Ticks;
+        qint64 startNs = 0;
+    };
+
+    // The bare timer alone first, in the same process.
+    BareTimer alone(clock);
+    alone.start(clock.nsecsElapsed());
+    while (alone.timer.isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     // The presentation: a whole 20 by 15 range, both guidance steps answered with OK.
@@ -125,16 +139,22 @@ int main(int argc, char *argv[])
     form.Timer1->installEventFilter(&presentation);
     form.ImgTarget->installEventFilter(&presentation);
     form.myTestPattern.msec_Interval = IntervalMs; // for the benchmark only
-    // The start runs through both steps at once here; Timer1 starts as its last act.
+    // The start runs through both steps at once here; Timer1 starts as its last act. A second
+    // bare timer runs beside the presentation, half an interval apart, so that both meet the
+    // same load of the machine.
     qint64 presentationStart = 0;
+    BareTimer beside(clock);
     QTimer::singleShot(200, [&] {
         form.Button1->click();
         presentationStart = clock.nsecsElapsed();
+        QTimer::singleShot(IntervalMs / 2, Qt::PreciseTimer,
+                           [&] { beside.start(clock.nsecsElapsed()); });
     });
-    while (!finished)
+    while (!finished || beside.timer.isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
-    report("bare precise QTimer", bare.ticks, bareStart);
+    report("bare precise QTimer, alone", alone.recorder.ticks, alone.startNs);
+    report("bare precise QTimer, beside the presentation", beside.recorder.ticks, beside.startNs);
     report("presentation (Timer1, Timer1Timer, mark)", presentation.ticks, presentationStart);
     std::printf("mark painted after its tick, %zu paints\n", presentation.paintDelays.size());
     print("tick to paint", percentiles(presentation.paintDelays));
