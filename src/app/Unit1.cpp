@@ -469,9 +469,8 @@ void TFormMain::SetTargetSize(bool onPrinter, double width, double height)
 
 void TFormMain::ResetTargetBitmap()
 {
-    QImage picture(ImgTarget->size(), QImage::Format_RGB32);
-    picture.fill(colours::Black);
-    ImgTarget->setPicture(picture);
+    // An empty picture is a black one, invisible on the black test area.
+    FillTarget(colours::Black);
 }
 
 void TFormMain::FillTarget(QRgb colour)
@@ -796,49 +795,68 @@ void TFormMain::PrintPicture()
         PrintResultPicture();
 }
 
+namespace {
+
+const char *const PrintFailed = "印刷できませんでした";
+
+// The printable area of the page in printer pixels.
+QSize printablePage(const QPrinter &printer)
+{
+    return printer.pageLayout().paintRectPixels(printer.resolution()).size();
+}
+
+// Ends the document, which sends it; false when the printer failed on the way.
+bool endDocument(QPainter &painter, const QPrinter &printer)
+{
+    return painter.end() && printer.printerState() != QPrinter::Error;
+}
+
+} // namespace
+
+bool TFormMain::beginDocument(QPrinter &printer, QPainter &painter)
+{
+    if (!m_platform.choosePrinter(this, &printer))
+        return false;
+    if (painter.begin(&printer))
+        return true;
+    m_platform.showMessage(this, QString::fromUtf8(PrintFailed));
+    return false;
+}
+
 void TFormMain::PrintReportText()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!m_platform.choosePrinter(this, &printer))
-        return;
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        m_platform.showMessage(this, QStringLiteral("印刷できませんでした"));
+    if (!beginDocument(printer, painter))
         return;
-    }
-    const QSize page = printer.pageLayout().paintRectPixels(printer.resolution()).size();
     bool pageFailed = false;
-    printTextLines(painter, page, reportFont(), MemoReport, [&printer, &pageFailed] {
-        pageFailed = pageFailed || !printer.newPage();
-        return !pageFailed;
-    });
-    // Ending the document sends it; a printer that failed on the way is reported.
-    if (!painter.end() || pageFailed || printer.printerState() == QPrinter::Error)
-        m_platform.showMessage(this, QStringLiteral("印刷できませんでした"));
+    printTextLines(painter, printablePage(printer), reportFont(), MemoReport,
+                   [&printer, &pageFailed] {
+                       pageFailed = pageFailed || !printer.newPage();
+                       return !pageFailed;
+                   });
+    if (!endDocument(painter, printer) || pageFailed)
+        m_platform.showMessage(this, QString::fromUtf8(PrintFailed));
 }
 
 void TFormMain::PrintResultPicture()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!m_platform.choosePrinter(this, &printer))
-        return;
-    const QSize page = printer.pageLayout().paintRectPixels(printer.resolution()).size();
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        m_platform.showMessage(this, QStringLiteral("印刷できませんでした"));
+    if (!beginDocument(printer, painter))
         return;
-    }
     PictureLayout layout;
-    const bool drawn = drawResultPicturePage(
-        painter, page, units, reportFont(), MemoReport, LBoxErrPoints, CBoxSide->currentIndex(),
-        myTestPattern.R_num, myTestPattern.L_num, myTestPattern.SizeIdx, &layout);
+    const bool drawn =
+        drawResultPicturePage(painter, printablePage(printer), units, reportFont(), MemoReport,
+                              LBoxErrPoints, CBoxSide->currentIndex(), myTestPattern.R_num,
+                              myTestPattern.L_num, myTestPattern.SizeIdx, &layout);
     PrintOrg = layout.org;
     PrintWidth = layout.printWidthCm;
     PrintHeight = layout.printHeightCm;
     // The document is ended in every case, also after a damaged miss line.
-    const bool ended = painter.end() && printer.printerState() != QPrinter::Error;
+    const bool ended = endDocument(painter, printer);
     if (!drawn)
         m_platform.showMessage(this, QStringLiteral("Error:リスト処理"));
     else if (!ended)
-        m_platform.showMessage(this, QStringLiteral("印刷できませんでした"));
+        m_platform.showMessage(this, QString::fromUtf8(PrintFailed));
 }

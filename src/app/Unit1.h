@@ -20,6 +20,8 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QPainter;
+class QPrinter;
 class QPushButton;
 class QRubberBand;
 class QStatusBar;
@@ -199,6 +201,8 @@ private:
     void buildMenu();
     void applyGridChange(const options::GridChange &change);
     void confirmQuit();
+    /// Print dialog, then the document begun on the chosen printer; a failure is reported.
+    bool beginDocument(QPrinter &printer, QPainter &painter);
     void showSample(const QImage &pattern);
     void openAddress(const QUrl &url);
 

@@ -1,17 +1,18 @@
 #include "Unit1.h"
 #include "UnitGuide.h"
 #include "display/testareawidget.h"
+#include "pdfpages.h"
 #include "results/ReportU.h"
 #include "scriptedplatform.h"
 #include "startup.h"
 
+#include "workedexample.h"
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QPrinter>
 #include <QStringEncoder>
 #include <QTemporaryDir>
-#include "workedexample.h"
 
 #include <QtTest>
 
@@ -36,12 +37,6 @@ bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-int pdfPages(const QByteArray &pdf)
-{
-    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/") +
-               pdf.count("/Type /Page>"));
 }
 
 class Fixture
@@ -378,7 +373,7 @@ void TestResultFiles::printText_questionAndDialog()
     f.form.FormReport->TextPrint->trigger(); // the report window's item prints the same
     QCOMPARE(f.platform.printDialogs, 1);
     QVERIFY(f.platform.messages.isEmpty());
-    QCOMPARE(pdfPages(readAll(f.path("text.pdf"))), 1);
+    QCOMPARE(pdfPageCount(readAll(f.path("text.pdf"))), 1);
 }
 
 void TestResultFiles::printPicture_noMisses_data()
@@ -425,7 +420,7 @@ void TestResultFiles::printPicture_onePagePdf()
     f.form.PicturePrint->trigger();
     QCOMPARE(f.platform.questions, QStringList{"ピクチャー印刷しますか？"});
     QVERIFY(f.platform.messages.isEmpty());
-    QCOMPARE(pdfPages(readAll(f.path("picture.pdf"))), 1);
+    QCOMPARE(pdfPageCount(readAll(f.path("picture.pdf"))), 1);
     QVERIFY(f.form.PrintOrg.y() > 0);
     QVERIFY(qAbs(f.form.PrintWidth / f.form.PrintHeight - 4.0 / 3.0) < 0.01);
 }
@@ -442,7 +437,7 @@ void TestResultFiles::printPicture_damagedMissLine()
     // The document was ended all the same: a whole, one-page file.
     const QByteArray pdf = readAll(f.path("damaged.pdf"));
     QVERIFY(pdf.trimmed().endsWith("%%EOF"));
-    QCOMPARE(pdfPages(pdf), 1);
+    QCOMPARE(pdfPageCount(pdf), 1);
 }
 
 QTEST_MAIN(TestResultFiles)

@@ -1,10 +1,10 @@
 #include "app/fonts.h"
+#include "pdfpages.h"
 #include "results/printlayout.h"
 #include "workedexample.h"
 
 #include <QPainter>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,13 +14,6 @@ namespace {
 const QStringList ExampleReport = workedExampleReport().mid(0, 7)
                                   << QStringLiteral("    2,    1")
                                   << QStringLiteral("    1 個の点が認識できませんでした");
-
-// Page objects of a PDF file, leaving out the page tree's "/Type /Pages".
-int pdfPageCount(const QByteArray &pdf)
-{
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![A-Za-z])"));
-    return int(QString::fromLatin1(pdf).count(page));
-}
 
 QByteArray readAll(const QString &path)
 {
