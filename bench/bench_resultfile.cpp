@@ -88,7 +88,7 @@ int main()
         fail("no temporary folder");
     const QString path = dir.filePath(QStringLiteral("result.txt"));
     const QString barePath = dir.filePath(QStringLiteral("bare.txt"));
-    const QStringList lines = everyCellMissed();
+    const LineList lines = everyCellMissed();
     QString error;
     if (!saveResultFile(path, lines, &error))
         fail("save failed:", error);
@@ -100,7 +100,7 @@ int main()
 
     // The file alone, then the whole load with the result picture on a 1141 by 856 area.
     auto readAndCheck = [&] {
-        QStringList read;
+        LineList read;
         QString reason;
         if (!readResultFile(path, &read, &reason))
             fail("read failed:", reason);

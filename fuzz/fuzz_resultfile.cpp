@@ -29,8 +29,8 @@ bool startsWithMark(const QByteArray &bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const QStringList lines = decodeResultFile(bytes);
-    for (const QString &line : lines) {
+    const LineList lines = decodeResultFile(bytes);
+    for (QStringView line : lines) {
         require(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')),
                 "a line holds a line break");
         require(!line.contains(QChar(0)), "a line holds a NUL");

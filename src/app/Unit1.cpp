@@ -692,7 +692,7 @@ void TFormMain::S1Click()
     saveReport(MemoReport, this);
 }
 
-void TFormMain::saveReport(const QStringList &lines, QWidget *parent)
+void TFormMain::saveReport(const LineList &lines, QWidget *parent)
 {
     const QString path = m_platform.saveFileName(parent);
     if (path.isEmpty())
@@ -713,7 +713,7 @@ void TFormMain::L1Click()
     if (path.isEmpty())
         return;
     const QString listError = QStringLiteral("Error:リスト処理");
-    QStringList lines;
+    LineList lines;
     QString reason;
     if (!readResultFile(path, &lines, &reason)) {
         m_platform.showMessage(this, listError);

@@ -84,7 +84,7 @@ public:
 
     /// Asks for a file name (the dialog owned by parent) and saves the lines as a result file;
     /// a failure is reported with the system's reason and leaves an earlier file whole.
-    void saveReport(const QStringList &lines, QWidget *parent);
+    void saveReport(const LineList &lines, QWidget *parent);
     /// Asks, then prints the report as text.
     void PrintText();
     /// Asks, then prints the result as a picture, or as text when there is no miss.
@@ -138,8 +138,8 @@ public:
     QImage ImgBright2;
     QStringList LBoxViewSrc;
     QStringList LBoxViewShaffled;
-    QStringList LBoxErrPoints;
-    QStringList MemoReport;
+    LineList LBoxErrPoints;
+    LineList MemoReport;
 
     // The other windows, created after this one at start-up.
     TFormGuide *FormGuide = nullptr;

@@ -232,7 +232,7 @@ void TestArea::ClearTestScreen()
 }
 
 bool TestArea::DrawResultPicture(int side, int columns, int rows, int sizeIdx,
-                                 const QStringList &misses, int *badLine)
+                                 const LineList &misses, int *badLine)
 {
     FillScreen(colours::White);
     const double bx = side == 0 ? ImageWidth / 2 + ImageWidth / 4 : ImageWidth / 2 - ImageWidth / 4;

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPoint>
 #include <QSize>
+#include "model/linelist.h"
+
 #include <QStringList>
 
 /// Colours drawn on the test area.
@@ -60,7 +62,7 @@ public:
     /// of columns by rows cells, arms half a mark of 1/sizeIdx of the width (all three positive).
     /// Stops at a miss line that does not hold two decimal integers, returning false and its
     /// index (from 0) in badLine; the lines before it are drawn.
-    bool DrawResultPicture(int side, int columns, int rows, int sizeIdx, const QStringList &misses,
+    bool DrawResultPicture(int side, int columns, int rows, int sizeIdx, const LineList &misses,
                            int *badLine = nullptr);
 
     double ImageWidth = 0;  ///< width in cm

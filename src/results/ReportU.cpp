@@ -61,13 +61,13 @@ TFormReport::TFormReport(TFormMain &main) : QDialog(&main), m_main(main)
     setReport({QString()});
 }
 
-void TFormReport::setReport(const QStringList &lines)
+void TFormReport::setReport(const LineList &lines)
 {
     m_lines = lines;
     MemoReport->setPlainText(reportText(lines));
 }
 
-QStringList TFormReport::lines() const
+LineList TFormReport::lines() const
 {
     return m_lines;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QStringList>
+#include "model/linelist.h"
 
 class TFormMain;
 class QAction;
@@ -18,9 +18,9 @@ public:
     explicit TFormReport(TFormMain &main);
 
     /// Shows the lines in MemoReport, each followed by CR LF, replacing what it held.
-    void setReport(const QStringList &lines);
+    void setReport(const LineList &lines);
     /// The lines last given to setReport; one empty line before the first.
-    QStringList lines() const;
+    LineList lines() const;
 
     /// Centres the window on the owner window's outer frame, in screen pixels.
     void placeOver(const QWidget &owner);
@@ -46,5 +46,5 @@ public slots:
 
 private:
     TFormMain &m_main;
-    QStringList m_lines;
+    LineList m_lines;
 };

@@ -45,9 +45,9 @@ PictureLayout pictureLayout(const QSize &page, const Geometry &geometry)
     return l;
 }
 
-QStringList pictureHeaderRows(const QStringList &report)
+QStringList pictureHeaderRows(const LineList &report)
 {
-    const auto line = [&](int i) { return i < report.size() ? report.at(i) : QString(); };
+    const auto line = [&](int i) { return i < report.size() ? report.at(i).toString() : QString(); };
     return {line(0) + QLatin1Char(' ') + line(1), line(2), line(3),
             line(4) + QStringLiteral("   ") + line(5)};
 }
@@ -132,7 +132,7 @@ void PrinterDrawFixationCross(QPainter &painter, const PictureLayout &layout,
 }
 
 bool PrintResultMarks(QPainter &painter, const PictureLayout &layout, const Geometry &geometry,
-                      const QStringList &misses, int side, int columns, int rows, int sizeIdx)
+                      const LineList &misses, int side, int columns, int rows, int sizeIdx)
 {
     const double W = layout.printWidthCm;
     const double H = layout.printHeightCm;
@@ -149,7 +149,7 @@ bool PrintResultMarks(QPainter &painter, const PictureLayout &layout, const Geom
     const double ch = H / rows;
     // Half a mark's edge, the same number of pixels across and down.
     const int a = geometry.CmToPixelsX(true, W / sizeIdx) / 2;
-    for (const QString &miss : misses) {
+    for (QStringView miss : misses) {
         int column = 0;
         int row = 0;
         // Characters 1-5 and 7-11; character 6 is not read.
@@ -163,8 +163,8 @@ bool PrintResultMarks(QPainter &painter, const PictureLayout &layout, const Geom
 }
 
 bool drawResultPicturePage(QPainter &painter, const QSize &page, const Geometry &geometry,
-                           const QFont &reportFont, const QStringList &report,
-                           const QStringList &misses, int side, int columns, int rows, int sizeIdx,
+                           const QFont &reportFont, const LineList &report,
+                           const LineList &misses, int side, int columns, int rows, int sizeIdx,
                            PictureLayout *layout)
 {
     const PictureLayout l = pictureLayout(page, geometry);
@@ -205,7 +205,7 @@ bool drawResultPicturePage(QPainter &painter, const QSize &page, const Geometry 
 }
 
 void printTextLines(QPainter &painter, const QSize &page, const QFont &font,
-                    const QStringList &lines, const std::function<bool()> &newPage)
+                    const LineList &lines, const std::function<bool()> &newPage)
 {
     painter.save();
     painter.setFont(font);
@@ -229,7 +229,7 @@ void printTextLines(QPainter &painter, const QSize &page, const QFont &font,
         return true;
     };
 
-    for (const QString &line : lines) {
+    for (QStringView line : lines) {
         if (line.isEmpty()) {
             if (!beginLine())
                 break;
@@ -237,7 +237,7 @@ void printTextLines(QPainter &painter, const QSize &page, const QFont &font,
             y += step;
             continue;
         }
-        QString rest = line;
+        QString rest = line.toString();
         bool failed = false;
         while (!rest.isEmpty()) {
             // Break after the last character that fits; a single character wider than the

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/linelist.h"
+
 #include <array>
 #include <functional>
 
@@ -37,7 +39,7 @@ PictureLayout pictureLayout(const QSize &page, const Geometry &geometry);
 
 /// The four header rows of the picture print from report lines 1 to 6; missing lines count
 /// as empty.
-QStringList pictureHeaderRows(const QStringList &report);
+QStringList pictureHeaderRows(const LineList &report);
 
 /// The sentence printed under the frame of the picture print, with the maker's notice.
 QString pictureFooter();
@@ -65,18 +67,18 @@ void PrinterDrawFixationCross(QPainter &painter, const PictureLayout &layout,
 /// arms half a mark of 1/sizeIdx of the width. False at the first miss line that does not
 /// hold two integers at characters 1-5 and 7-11; the lines before it are drawn.
 bool PrintResultMarks(QPainter &painter, const PictureLayout &layout, const Geometry &geometry,
-                      const QStringList &misses, int side, int columns, int rows, int sizeIdx);
+                      const LineList &misses, int side, int columns, int rows, int sizeIdx);
 
 /// The whole picture print on a printable area of page printer pixels: header rows from the
 /// report in reportFont's face, 4:3 frame, footer and marks. Gives the layout used through
 /// layout; false when a miss line is damaged (see PrintResultMarks).
 bool drawResultPicturePage(QPainter &painter, const QSize &page, const Geometry &geometry,
-                           const QFont &reportFont, const QStringList &report,
-                           const QStringList &misses, int side, int columns, int rows, int sizeIdx,
+                           const QFont &reportFont, const LineList &report,
+                           const LineList &misses, int side, int columns, int rows, int sizeIdx,
                            PictureLayout *layout = nullptr);
 
 /// Prints lines as a line printer on a printable area of page printer pixels, starting at its
 /// top-left corner; newPage is called to start a new page whenever the page is full, and a
 /// false from it ends the print.
 void printTextLines(QPainter &painter, const QSize &page, const QFont &font,
-                    const QStringList &lines, const std::function<bool()> &newPage);
+                    const LineList &lines, const std::function<bool()> &newPage);

@@ -114,10 +114,12 @@ QString summaryLine(int misses)
     return QStringLiteral("認識できなかった点はありません.");
 }
 
-QString reportText(const QStringList &lines)
+QString reportText(const LineList &lines)
 {
     QString text;
-    for (const QString &line : lines)
-        text += line + QStringLiteral("\r\n");
+    for (QStringView line : lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
     return text;
 }

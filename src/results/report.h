@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/linelist.h"
+
 /// The miss text of a grid cell: column and row, each right-aligned in 5 characters, joined
 /// by a comma ("%5d,%5d", 11 characters).
 QString missText(int column, int row);
@@ -50,4 +52,4 @@ QStringList headerLines(const ReportHeader &header, const DateTimeFormats &forma
 QString summaryLine(int misses);
 
 /// The lines as one text, each line followed by CR LF: what the report window shows.
-QString reportText(const QStringList &lines);
+QString reportText(const LineList &lines);

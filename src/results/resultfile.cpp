@@ -20,7 +20,7 @@ const QString NoMissSummary = QStringLiteral("認識できなかった点はあ�
 
 // Removes the characters of code 32 or less at both ends; QString::trimmed follows Unicode
 // white space instead, which keeps control characters and removes the ideographic space.
-QString trimControl(const QString &text)
+QStringView trimControl(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -53,36 +53,16 @@ QString decodeText(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
-QStringList splitLines(QStringView text)
-{
-    QStringList lines;
-    qsizetype begin = 0;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar ch = text.at(i);
-        if (ch != QLatin1Char('\r') && ch != QLatin1Char('\n'))
-            continue;
-        lines.append(text.sliced(begin, i - begin).toString());
-        if (ch == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        begin = i + 1;
-    }
-    // A break at the very end opens no further line.
-    if (begin < size)
-        lines.append(text.sliced(begin).toString());
-    return lines;
-}
-
 } // namespace
 
-QByteArray encodeResultFile(const QStringList &lines)
+QByteArray encodeResultFile(const LineList &lines)
 {
     QString text;
     qsizetype length = 0;
-    for (const QString &line : lines)
+    for (QStringView line : lines)
         length += line.size() + 2;
     text.reserve(length);
-    for (const QString &line : lines) {
+    for (QStringView line : lines) {
         text += line;
         text += QLatin1String("\r\n");
     }
@@ -90,17 +70,17 @@ QByteArray encodeResultFile(const QStringList &lines)
     return encoder.encode(text);
 }
 
-QStringList decodeResultFile(const QByteArray &bytes)
+LineList decodeResultFile(const QByteArray &bytes)
 {
     QString text = decodeText(bytes);
     // The NUL is looked for in the decoded text: in UTF-16 every other byte of ASCII is 0.
     const qsizetype nul = text.indexOf(QChar(0));
     if (nul >= 0)
         text.truncate(nul);
-    return splitLines(text);
+    return LineList::fromText(text);
 }
 
-bool saveResultFile(const QString &path, const QStringList &lines, QString *error)
+bool saveResultFile(const QString &path, const LineList &lines, QString *error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -127,7 +107,7 @@ bool saveResultFile(const QString &path, const QStringList &lines, QString *erro
     return true;
 }
 
-bool readResultFile(const QString &path, QStringList *lines, QString *error)
+bool readResultFile(const QString &path, LineList *lines, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -168,7 +148,7 @@ QString loadErrorMessage(LoadError error)
     return QString();
 }
 
-ResultFileCheck checkResultFile(const QStringList &lines, const QStringList &columnsItems,
+ResultFileCheck checkResultFile(const LineList &lines, const QStringList &columnsItems,
                                 const QStringList &sizeItems)
 {
     ResultFileCheck check;
@@ -216,7 +196,7 @@ ResultFileCheck checkResultFile(const QStringList &lines, const QStringList &col
         return check;
     }
 
-    const QString sizeText = trimControl(lines.at(5).mid(7, 5)).mid(2, 5);
+    const QStringView sizeText = trimControl(lines.at(5).mid(7, 5)).mid(2, 5);
     int sizeValue = 0;
     if (!parseLeadingSpaceInt(sizeText, &sizeValue)) {
         check.error = LoadError::Abnormal3;

@@ -4,17 +4,19 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/linelist.h"
+
 /// The lines as result-file bytes: code page 932, no byte-order mark, CR LF after every line.
-QByteArray encodeResultFile(const QStringList &lines);
+QByteArray encodeResultFile(const LineList &lines);
 
 /// The lines of result-file bytes: BOM-selected UTF-16/UTF-8 or code page 932, cut at a NUL.
-QStringList decodeResultFile(const QByteArray &bytes);
+LineList decodeResultFile(const QByteArray &bytes);
 
 /// Writes the lines to path all or nothing; false with the system's reason in error on failure.
-bool saveResultFile(const QString &path, const QStringList &lines, QString *error);
+bool saveResultFile(const QString &path, const LineList &lines, QString *error);
 
 /// Reads and decodes the result file at path; false with the system's reason if it can't be read.
-bool readResultFile(const QString &path, QStringList *lines, QString *error);
+bool readResultFile(const QString &path, LineList *lines, QString *error);
 
 /// Why a file's lines were refused as a result file, in the order the load checks them.
 enum class LoadError
@@ -41,9 +43,9 @@ struct ResultFileCheck
     int columns = 0;       ///< grid columns, R_num; set with columnsIndex
     int sizeIndex = -1;    ///< size box item to select; set only when the whole check passed
     int sizeValue = 0;     ///< SizeIdx; set with sizeIndex
-    QStringList misses;    ///< miss lines 8 to the last but one; set once their count matched
+    LineList misses;       ///< miss lines 8 to the last but one; set once their count matched
 };
 
 /// Runs the load checks in order against the columns and size box items, stopping at the first.
-ResultFileCheck checkResultFile(const QStringList &lines, const QStringList &columnsItems,
+ResultFileCheck checkResultFile(const LineList &lines, const QStringList &columnsItems,
                                 const QStringList &sizeItems);

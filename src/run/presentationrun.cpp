@@ -4,7 +4,7 @@
 #include "results/report.h"
 
 TickOutcome judgeAndAdvance(bool &targetClicked, QString &targetPos, QStringList &queue,
-                            QStringList &report, QStringList &misses)
+                            LineList &report, LineList &misses)
 {
     TickOutcome outcome;
     if (targetClicked) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/linelist.h"
+
 /// What one tick of the presentation timer did.
 struct TickOutcome
 {
@@ -16,4 +18,4 @@ struct TickOutcome
 /// unless it was clicked), then takes the next entry from the front of the queue and makes
 /// it the mark on screen (targetPos).
 TickOutcome judgeAndAdvance(bool &targetClicked, QString &targetPos, QStringList &queue,
-                            QStringList &report, QStringList &misses);
+                            LineList &report, LineList &misses);

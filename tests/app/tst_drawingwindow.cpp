@@ -160,7 +160,7 @@ void TestDrawingWindow::resultPicture_eyeAndBadLine()
     QCOMPARE(image.pixel(780 + 5, 580), colours::White); // the one after it: not drawn
     QCOMPARE(image.pixel(600, 300), colours::Grey);      // right eye: square at 3/4
     choose(form.CBoxSide, 1);
-    form.LBoxErrPoints.removeAt(1);
+    form.LBoxErrPoints = QStringList{"    0,    0", "   19,   14"};
     QVERIFY(form.DrawResultPicture());
     QCOMPARE(form.testArea.image().pixel(200, 300), colours::Grey);
     QCOMPARE(form.testArea.image().pixel(600, 300), colours::White);

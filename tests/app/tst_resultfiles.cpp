@@ -6,6 +6,7 @@
 #include "scriptedplatform.h"
 #include "startup.h"
 
+#include "linelisttesting.h"
 #include "workedexample.h"
 #include <QAction>
 #include <QComboBox>
@@ -84,7 +85,7 @@ public:
     ScriptedPlatform platform;
     TFormMain form{platform};
     bool reportShown = false;
-    QStringList reportLines;
+    LineList reportLines;
 };
 
 } // namespace

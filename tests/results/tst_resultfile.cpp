@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include "linelisttesting.h"
 #include "workedexample.h"
 
 #include <QtTest>
@@ -315,7 +316,7 @@ void TestResultFile::save_replacesWithEncodedBytes()
     QVERIFY2(saveResultFile(path, workedExampleReport(), &error), qPrintable(error));
     QCOMPARE(readBytes(path), encodeResultFile(workedExampleReport()));
 
-    QStringList lines;
+    LineList lines;
     QVERIFY2(readResultFile(path, &lines, &error), qPrintable(error));
     QCOMPARE(lines, workedExampleReport());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("結果.txt")});
@@ -362,7 +363,7 @@ void TestResultFile::failedRead_givesReason()
     QFETCH(QString, name);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QStringList lines{QStringLiteral("kept")};
+    LineList lines{QStringLiteral("kept")};
     QString error;
     QVERIFY(!readResultFile(dir.filePath(name), &lines, &error));
     QVERIFY(!error.isEmpty());

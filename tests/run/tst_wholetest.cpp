@@ -3,6 +3,7 @@
 #include "display/markimage.h"
 #include "display/testareawidget.h"
 #include "results/ReportU.h"
+#include "linelisttesting.h"
 #include "scriptedplatform.h"
 #include "startup.h"
 
@@ -20,7 +21,7 @@ const QString Idle = QStringLiteral("開始(&B)");
 struct ReportSeen
 {
     bool opened = false;
-    QStringList lines;
+    LineList lines;
     QString caption;
     QString status;
     bool optionsEnabled = true;
