@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -29,24 +30,44 @@ constexpr int SizeIdx = 200;
 constexpr int Warmup = 3;
 constexpr int Runs = 41;
 
-double median(std::vector<double> ms)
+double median(std::vector<double> values)
 {
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-template <typename F> double timeRuns(F run)
+double msOf(const std::function<void()> &run)
 {
-    for (int i = 0; i < Warmup; ++i)
-        run();
-    std::vector<double> ms;
     QElapsedTimer timer;
-    for (int i = 0; i < Runs; ++i) {
-        timer.start();
-        run();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
+    timer.start();
+    run();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Runs the bare work and each of ours in turn, round after round, so that every ratio compares
+// runs made under the same load of the machine; prints the medians and the median ratio.
+void compare(const char *bareName, const std::function<void()> &bare,
+             const std::vector<std::pair<const char *, std::function<void()>>> &ours)
+{
+    for (int i = 0; i < Warmup; ++i) {
+        bare();
+        for (const auto &run : ours)
+            run.second();
     }
-    return median(std::move(ms));
+    std::vector<double> bareMs;
+    std::vector<std::vector<double>> oursMs(ours.size());
+    std::vector<std::vector<double>> ratios(ours.size());
+    for (int i = 0; i < Runs; ++i) {
+        bareMs.push_back(msOf(bare));
+        for (size_t k = 0; k < ours.size(); ++k) {
+            oursMs[k].push_back(msOf(ours[k].second));
+            ratios[k].push_back(oursMs[k].back() / bareMs.back());
+        }
+    }
+    std::printf("%-20s median %7.3f ms\n", bareName, median(bareMs));
+    for (size_t k = 0; k < ours.size(); ++k)
+        std::printf("%-20s median %7.3f ms   ratio to bare, median of %d rounds %5.2f\n",
+                    ours[k].first, median(oursMs[k]), Runs, median(ratios[k]));
 }
 
 [[noreturn]] void fail(const char *what, const QString &reason = QString())
@@ -71,12 +92,6 @@ QStringList everyCellMissed()
         for (int c = 0; c < Columns; ++c)
             lines << missText(c, r);
     return lines << summaryLine(Columns * Rows);
-}
-
-void report(const char *name, double ours, double bare)
-{
-    std::printf("%-20s ours median %8.3f ms   bare median %8.3f ms   ratio %5.2f\n", name, ours,
-                bare, ours / bare);
 }
 
 } // namespace
@@ -110,13 +125,7 @@ int main()
             fail("check failed:", loadErrorMessage(check.error));
         return check;
     };
-    const double loadFile = timeRuns(readAndCheck);
-    const double load = timeRuns([&] {
-        const ResultFileCheck check = readAndCheck();
-        if (!area.DrawResultPicture(0, check.columns, Rows, check.sizeValue, check.misses))
-            fail("picture failed");
-    });
-    const double bareLoad = timeRuns([&] {
+    const auto bareLoad = [&] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             fail("bare read failed");
@@ -124,26 +133,31 @@ int main()
         const QString text = decoder.decode(file.readAll());
         if (text.size() < Columns * Rows * 11)
             fail("bare decode too short");
-    });
+    };
+    const auto loadWithPicture = [&] {
+        const ResultFileCheck check = readAndCheck();
+        if (!area.DrawResultPicture(0, check.columns, Rows, check.sizeValue, check.misses))
+            fail("picture failed");
+    };
 
-    const double save = timeRuns([&] {
+    const auto save = [&] {
         QString reason;
         if (!saveResultFile(path, lines, &reason))
             fail("save failed:", reason);
-    });
+    };
     const QString joined = reportText(lines);
-    const double bareSave = timeRuns([&] {
+    const auto bareSave = [&] {
         QStringEncoder encoder("windows-31j");
         const QByteArray bytes = encoder.encode(joined);
         QFile file(barePath);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             fail("bare write failed");
-    });
+    };
 
-    std::printf("%d lines, %lld bytes, %d runs each\n", int(lines.size()),
+    std::printf("%d lines, %lld bytes, %d rounds\n", int(lines.size()),
                 static_cast<long long>(QFile(path).size()), Runs);
-    report("load (file only)", loadFile, bareLoad);
-    report("load (with picture)", load, bareLoad);
-    report("save", save, bareSave);
+    compare("bare read + decode", bareLoad,
+            {{"load (file only)", readAndCheck}, {"load (with picture)", loadWithPicture}});
+    compare("bare encode + write", bareSave, {{"save", save}});
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 TestArea::TestArea(const Geometry &geometry) : m_geometry(geometry) {}
 
@@ -31,20 +32,8 @@ void TestArea::beginDrawing()
 {
     m_bits = reinterpret_cast<QRgb *>(m_image.bits());
     m_stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
-}
-
-void TestArea::fillPixels(int x0, int y0, int x1, int y1, QRgb colour)
-{
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, m_image.width() - 1);
-    y1 = std::min(y1, m_image.height() - 1);
-    if (x0 > x1 || y0 > y1)
-        return;
-    for (int y = y0; y <= y1; ++y) {
-        QRgb *line = m_bits + y * m_stride;
-        std::fill(line + x0, line + x1 + 1, colour);
-    }
+    m_width = m_image.width();
+    m_height = m_image.height();
 }
 
 void TestArea::DrawLine(int x1, int y1, int x2, int y2)
@@ -178,13 +167,17 @@ void TestArea::DrawCross(int x, int y, int ax, int ay, QRgb colour)
     cross(x, y, ax, ay, colour);
 }
 
+// Four thin lines drawn towards the centre, each leaving out its end point, which is the centre.
+// Written straight into the picture: the result picture of a dense grid has tens of thousands.
 void TestArea::cross(int x, int y, int ax, int ay, QRgb colour)
 {
     setPen(colour, 1);
-    line(x - ax, y, x, y);
-    line(x, y - ay, x, y);
-    line(x + ax, y, x, y);
-    line(x, y + ay, x, y);
+    ax = std::abs(ax);
+    ay = std::abs(ay);
+    fillPixels(x - ax, y, x - 1, y, colour);
+    fillPixels(x + 1, y, x + ax, y, colour);
+    fillPixels(x, y - ay, x, y - 1, colour);
+    fillPixels(x, y + 1, x, y + ay, colour);
 }
 
 void TestArea::DrawCellMarker(bool inRange, double x, double y)
@@ -249,6 +242,18 @@ bool TestArea::DrawResultPicture(int side, int columns, int rows, int sizeIdx,
     const double rh = ImageHeight / rows;
     // Half the mark's width before its 5-pixel minimum.
     const int m = m_geometry.CmToPixelsX(false, ImageWidth / sizeIdx) / 2;
+    // The cell centres of the grid, worked out once; a line may name a cell beyond the grid,
+    // which is placed by the same rule.
+    const auto centreX = [&](int column) {
+        return m_geometry.CmToPixelsX(false, column * cw + cw / 2);
+    };
+    const auto centreY = [&](int row) { return m_geometry.CmToPixelsY(false, row * rh + rh / 2); };
+    std::vector<int> xs(static_cast<size_t>(columns));
+    std::vector<int> ys(static_cast<size_t>(rows));
+    for (int c = 0; c < columns; ++c)
+        xs[c] = centreX(c);
+    for (int r = 0; r < rows; ++r)
+        ys[r] = centreY(r);
     for (int i = 0; i < misses.size(); ++i) {
         int column = 0;
         int row = 0;
@@ -261,8 +266,8 @@ bool TestArea::DrawResultPicture(int side, int columns, int rows, int sizeIdx,
                 *badLine = i;
             return false;
         }
-        const int px = m_geometry.CmToPixelsX(false, column * cw + cw / 2);
-        const int py = m_geometry.CmToPixelsY(false, row * rh + rh / 2);
+        const int px = column >= 0 && column < columns ? xs[column] : centreX(column);
+        const int py = row >= 0 && row < rows ? ys[row] : centreY(row);
         cross(px, py, m, m, colours::Black);
     }
     return true;

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "geometry.h"
+#include "model/linelist.h"
 #include "model/targetmask.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QSize>
-#include "model/linelist.h"
 
-#include <QStringList>
+#include <algorithm>
 
 /// Colours drawn on the test area.
 namespace colours {
@@ -59,7 +59,8 @@ public:
     void ClearTestScreen();
     /// The result picture: white, grey blind-spot square for side (0 right eye, 1 left eye),
     /// fixation cross, and a black cross per miss line ("%5d,%5d" of column and row) on a grid
-    /// of columns by rows cells, arms half a mark of 1/sizeIdx of the width (all three positive).
+    /// of columns by rows cells, arms half a mark of 1/sizeIdx of the width (all three positive;
+    /// columns and rows as the grid options give them, at most a few hundred).
     /// Stops at a miss line that does not hold two decimal integers, returning false and its
     /// index (from 0) in badLine; the lines before it are drawn.
     bool DrawResultPicture(int side, int columns, int rows, int sizeIdx, const LineList &misses,
@@ -74,7 +75,18 @@ private:
     /// starts with it.
     void beginDrawing();
     /// Fills the pixels from (x0, y0) to (x1, y1), both inclusive, clipped to the picture.
-    void fillPixels(int x0, int y0, int x1, int y1, QRgb colour);
+    void fillPixels(int x0, int y0, int x1, int y1, QRgb colour)
+    {
+        x0 = std::max(x0, 0);
+        y0 = std::max(y0, 0);
+        x1 = std::min(x1, m_width - 1);
+        y1 = std::min(y1, m_height - 1);
+        for (int y = y0; y <= y1; ++y) {
+            QRgb *row = m_bits + y * m_stride;
+            for (int x = x0; x <= x1; ++x)
+                row[x] = colour;
+        }
+    }
     void line(int x1, int y1, int x2, int y2);
     void cross(int x, int y, int ax, int ay, QRgb colour);
     void cellMarker(bool inRange, double x, double y);
@@ -84,6 +96,8 @@ private:
     QImage m_image;
     QRgb *m_bits = nullptr;
     qsizetype m_stride = 0;
+    int m_width = 0; ///< of the picture, noted by beginDrawing
+    int m_height = 0;
     QRgb m_penColour = colours::Black;
     int m_penWidth = 1;
 };

@@ -323,6 +323,11 @@ void TestDrawing::resultPicture_data()
         << QList<QPoint>{QPoint(100, 140), QPoint(780, 580)};
     QTest::newRow("left eye, miss on the square")
         << 1 << QStringList{missText(5, 7)} << QPoint(200, 300) << QList<QPoint>{QPoint(220, 300)};
+    // A file may name cells beyond the grid: placed by the same rule and clipped to the picture.
+    QTest::newRow("cells beyond the grid")
+        << 0 << QStringList{missText(20, 3), missText(-1, 14), QStringLiteral("    3,   15")}
+        << QPoint(600, 300)
+        << QList<QPoint>{QPoint(820, 140), QPoint(-20, 580), QPoint(140, 620)};
 }
 
 void TestDrawing::resultPicture()
