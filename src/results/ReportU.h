@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include "model/linelist.h"
+
+#include <QDialog>
 
 class TFormMain;
 class QAction;

@@ -47,7 +47,9 @@ PictureLayout pictureLayout(const QSize &page, const Geometry &geometry)
 
 QStringList pictureHeaderRows(const LineList &report)
 {
-    const auto line = [&](int i) { return i < report.size() ? report.at(i).toString() : QString(); };
+    const auto line = [&](int i) {
+        return i < report.size() ? report.at(i).toString() : QString();
+    };
     return {line(0) + QLatin1Char(' ') + line(1), line(2), line(3),
             line(4) + QStringLiteral("   ") + line(5)};
 }
@@ -163,9 +165,8 @@ bool PrintResultMarks(QPainter &painter, const PictureLayout &layout, const Geom
 }
 
 bool drawResultPicturePage(QPainter &painter, const QSize &page, const Geometry &geometry,
-                           const QFont &reportFont, const LineList &report,
-                           const LineList &misses, int side, int columns, int rows, int sizeIdx,
-                           PictureLayout *layout)
+                           const QFont &reportFont, const LineList &report, const LineList &misses,
+                           int side, int columns, int rows, int sizeIdx, PictureLayout *layout)
 {
     const PictureLayout l = pictureLayout(page, geometry);
     if (layout)
@@ -204,8 +205,8 @@ bool drawResultPicturePage(QPainter &painter, const QSize &page, const Geometry 
     return ok;
 }
 
-void printTextLines(QPainter &painter, const QSize &page, const QFont &font,
-                    const LineList &lines, const std::function<bool()> &newPage)
+void printTextLines(QPainter &painter, const QSize &page, const QFont &font, const LineList &lines,
+                    const std::function<bool()> &newPage)
 {
     painter.save();
     painter.setFont(font);

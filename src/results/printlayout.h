@@ -1,14 +1,13 @@
 #pragma once
 
 #include "display/geometry.h"
+#include "model/linelist.h"
 
 #include <QFont>
 #include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
-#include "model/linelist.h"
 
 #include <array>
 #include <functional>
@@ -73,12 +72,12 @@ bool PrintResultMarks(QPainter &painter, const PictureLayout &layout, const Geom
 /// report in reportFont's face, 4:3 frame, footer and marks. Gives the layout used through
 /// layout; false when a miss line is damaged (see PrintResultMarks).
 bool drawResultPicturePage(QPainter &painter, const QSize &page, const Geometry &geometry,
-                           const QFont &reportFont, const LineList &report,
-                           const LineList &misses, int side, int columns, int rows, int sizeIdx,
+                           const QFont &reportFont, const LineList &report, const LineList &misses,
+                           int side, int columns, int rows, int sizeIdx,
                            PictureLayout *layout = nullptr);
 
 /// Prints lines as a line printer on a printable area of page printer pixels, starting at its
 /// top-left corner; newPage is called to start a new page whenever the page is full, and a
 /// false from it ends the print.
-void printTextLines(QPainter &painter, const QSize &page, const QFont &font,
-                    const LineList &lines, const std::function<bool()> &newPage);
+void printTextLines(QPainter &painter, const QSize &page, const QFont &font, const LineList &lines,
+                    const std::function<bool()> &newPage);

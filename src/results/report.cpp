@@ -117,6 +117,10 @@ QString summaryLine(int misses)
 QString reportText(const LineList &lines)
 {
     QString text;
+    qsizetype length = 0;
+    for (QStringView line : lines)
+        length += line.size() + 2;
+    text.reserve(length);
     for (QStringView line : lines) {
         text += line;
         text += QLatin1String("\r\n");

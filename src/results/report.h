@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/linelist.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
-#include "model/linelist.h"
 
 /// The miss text of a grid cell: column and row, each right-aligned in 5 characters, joined
 /// by a comma ("%5d,%5d", 11 characters).

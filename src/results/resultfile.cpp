@@ -1,6 +1,7 @@
 #include "resultfile.h"
 
 #include "model/textnumbers.h"
+#include "report.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -57,17 +58,8 @@ QString decodeText(const QByteArray &bytes)
 
 QByteArray encodeResultFile(const LineList &lines)
 {
-    QString text;
-    qsizetype length = 0;
-    for (QStringView line : lines)
-        length += line.size() + 2;
-    text.reserve(length);
-    for (QStringView line : lines) {
-        text += line;
-        text += QLatin1String("\r\n");
-    }
     QStringEncoder encoder(CodePage932);
-    return encoder.encode(text);
+    return encoder.encode(reportText(lines));
 }
 
 LineList decodeResultFile(const QByteArray &bytes)

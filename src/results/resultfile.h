@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/linelist.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-#include "model/linelist.h"
 
 /// The lines as result-file bytes: code page 932, no byte-order mark, CR LF after every line.
 QByteArray encodeResultFile(const LineList &lines);

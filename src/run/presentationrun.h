@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/linelist.h"
+
 #include <QString>
 #include <QStringList>
-
-#include "model/linelist.h"
 
 /// What one tick of the presentation timer did.
 struct TickOutcome

@@ -326,8 +326,7 @@ void TestDrawing::resultPicture_data()
     // A file may name cells beyond the grid: placed by the same rule and clipped to the picture.
     QTest::newRow("cells beyond the grid")
         << 0 << QStringList{missText(20, 3), missText(-1, 14), QStringLiteral("    3,   15")}
-        << QPoint(600, 300)
-        << QList<QPoint>{QPoint(820, 140), QPoint(-20, 580), QPoint(140, 620)};
+        << QPoint(600, 300) << QList<QPoint>{QPoint(820, 140), QPoint(-20, 580), QPoint(140, 620)};
 }
 
 void TestDrawing::resultPicture()

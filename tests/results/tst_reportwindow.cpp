@@ -1,7 +1,7 @@
 #include "Unit1.h"
+#include "linelisttesting.h"
 #include "results/ReportU.h"
 #include "results/report.h"
-#include "linelisttesting.h"
 #include "scriptedplatform.h"
 
 #include <QAction>

@@ -1,13 +1,14 @@
 #include "model/testpattern.h"
 #include "results/resultfile.h"
 
+#include "linelisttesting.h"
+#include "workedexample.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
-#include "linelisttesting.h"
-#include "workedexample.h"
 
 #include <QtTest>
 

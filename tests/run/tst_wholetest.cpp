@@ -2,8 +2,8 @@
 #include "UnitGuide.h"
 #include "display/markimage.h"
 #include "display/testareawidget.h"
-#include "results/ReportU.h"
 #include "linelisttesting.h"
+#include "results/ReportU.h"
 #include "scriptedplatform.h"
 #include "startup.h"
 
