@@ -11,11 +11,7 @@ LineList::LineList(const QStringList &lines)
         append(line);
 }
 
-LineList::LineList(std::initializer_list<QString> lines)
-{
-    for (const QString &line : lines)
-        append(line);
-}
+LineList::LineList(std::initializer_list<QString> lines) : LineList(QStringList(lines)) {}
 
 LineList LineList::fromText(const QString &text)
 {
