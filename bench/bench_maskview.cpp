@@ -1,56 +1,28 @@
-// Times the mask view of the densest grid on a large test area against a bare
-// QPainter::drawLines of the same lines with the same pens, and prints milliseconds.
+// Times the mask view of the densest grid on the test areas the main window fits into common
+// screens, side by side with a bare QPainter::drawLines of the same lines with the same pens in
+// the same rounds, and prints the goal: the mask view at most 1.3 times the bare drawing.
 
+#include "benchsupport.h"
 #include "display/geometry.h"
 #include "display/testarea.h"
 #include "model/targetmask.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLine>
 #include <QPainter>
 #include <QPen>
 
-#include <algorithm>
 #include <cstdio>
-#include <numeric>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int Columns = MaxColumns;
 constexpr int Rows = MaxRows;
-constexpr int Warmup = 5;
-constexpr int Runs = 200;
-
-struct Stats
-{
-    double median;
-    double mean;
-};
-
-Stats stats(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    const size_t n = ms.size();
-    const double median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
-    return {median, std::accumulate(ms.begin(), ms.end(), 0.0) / n};
-}
-
-template <typename F> Stats timeRuns(F draw)
-{
-    for (int i = 0; i < Warmup; ++i)
-        draw();
-    std::vector<double> ms;
-    ms.reserve(Runs);
-    QElapsedTimer timer;
-    for (int i = 0; i < Runs; ++i) {
-        timer.start();
-        draw();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    return stats(std::move(ms));
-}
+constexpr int Warmup = 3;
+constexpr int Rounds = 31;
 
 // One run of cells sharing a pen; runs keep the order in which the cells are drawn.
 struct PenRun
@@ -99,41 +71,66 @@ void bareDrawLines(QImage &image, const std::vector<PenRun> &runs)
     }
 }
 
-void report(const char *name, Stats view, Stats bare)
+struct Case
 {
-    std::printf("%-28s mask view  median %7.3f ms  mean %7.3f ms\n", name, view.median, view.mean);
-    std::printf("%-28s drawLines  median %7.3f ms  mean %7.3f ms\n", "", bare.median, bare.mean);
-    std::printf("%-28s ratio      median %7.3f     mean %7.3f\n", "", view.median / bare.median,
-                view.mean / bare.mean);
-}
+    std::string name;
+    std::string bareName;
+    TestArea *area;
+    const TargetMask *mask;
+    std::vector<PenRun> runs;
+    QImage bare;
+};
 
 } // namespace
 
 int main()
 {
     Geometry g; // 96 pixels per inch
-    TestArea area(g);
-    area.rebuild(QSize(1920, 1440));
-    QImage bare(area.image().size(), QImage::Format_RGB32);
-
     TargetMask all = emptyMask();
     CheckAllTargets(all, Columns, Rows);
     // Inner half thinned to a checkerboard: the pen changes at nearly every cell.
     TargetMask mix = emptyMask();
     ApplyRegionPreset(mix, Columns, Rows, 3, 0, true);
-
-    std::printf("%dx%d grid on a %dx%d test area, %d runs each\n", Columns, Rows, area.width(),
-                area.height(), Runs);
     const struct
     {
         const char *name;
         const TargetMask &mask;
-    } cases[] = {{"all cells in range", all}, {"inner half, thinned", mix}};
-    for (const auto &c : cases) {
-        const std::vector<PenRun> runs = markerLines(g, area, c.mask);
-        const Stats view = timeRuns([&] { area.ViewCheckedTargets(c.mask, Columns, Rows); });
-        const Stats drawn = timeRuns([&] { bareDrawLines(bare, runs); });
-        report(c.name, view, drawn);
+    } masks[] = {{"all cells in range", all}, {"inner half, thinned", mix}};
+
+    std::vector<std::unique_ptr<TestArea>> areas;
+    std::vector<Case> cases;
+    const std::vector<bench::FittedArea> fitted = bench::fittedAreas();
+    for (const bench::FittedArea &f : fitted) {
+        areas.push_back(std::make_unique<TestArea>(g));
+        TestArea *area = areas.back().get();
+        area->rebuild(f.size);
+        const std::string size =
+            std::to_string(f.size.width()) + "x" + std::to_string(f.size.height());
+        for (const auto &m : masks)
+            cases.push_back({"mask view " + size + ", " + m.name,
+                             "bare drawLines " + size + ", " + m.name, area, &m.mask,
+                             markerLines(g, *area, m.mask), QImage(f.size, QImage::Format_RGB32)});
+    }
+
+    std::vector<bench::Work> works;
+    for (Case &c : cases) {
+        Case *p = &c;
+        works.push_back(
+            {c.name.c_str(), [p] { p->area->ViewCheckedTargets(*p->mask, Columns, Rows); }});
+        works.push_back({c.bareName.c_str(), [p] { bareDrawLines(p->bare, p->runs); }});
+    }
+
+    std::printf("%dx%d grid; %d rounds, the order of the works rotated from round to round\n",
+                Columns, Rows, Rounds);
+    for (const bench::FittedArea &f : fitted)
+        std::printf("test area %dx%d: fitted into the %dx%d work area of a %s screen\n",
+                    f.size.width(), f.size.height(), f.workArea.width(), f.workArea.height(),
+                    f.screen);
+    const bench::Timings t = bench::timeRounds(works, Warmup, Rounds);
+    bench::printTimes(works, t);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string goal = cases[i].name + " / bare";
+        bench::printRatioGoal(goal.c_str(), t, 2 * i, 2 * i + 1, 1.3);
     }
     return 0;
 }

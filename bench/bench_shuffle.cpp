@@ -64,12 +64,14 @@ int main()
     };
     std::printf("random order of %lld cells (%dx%d grid), %d rounds, order rotated per round\n",
                 static_cast<long long>(rowOrder.size()), Columns, Rows, Rounds);
-    const auto ms = bench::timeRounds(works, Warmup, Rounds);
+    const bench::Timings t = bench::timeRounds(works, Warmup, Rounds);
     // Every work ran as often; the last orders drawn from equal generators must be equal.
     if (oursQueue != formerQueue || oursQueue.size() != rowOrder.size()) {
         std::fprintf(stderr, "ShufflePoints and the former way gave different orders\n");
         return EXIT_FAILURE;
     }
-    bench::printTimes(works, ms);
+    bench::printTimes(works, t);
+    bench::printRatio("ShufflePoints / std::shuffle", t, 1, 0);
+    bench::printRatio("former / ShufflePoints", t, 2, 1);
     return 0;
 }

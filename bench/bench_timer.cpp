@@ -1,29 +1,37 @@
 // Runs the real presentation machinery (the timer, the tick handler, the mark on a shown
-// window) for a few hundred ticks at a short interval, beside a bare precise QTimer in the
-// same process, and prints the tick errors and the time from each tick to the mark's paint.
-// Run it on a display (xvfb-run, or QT_QPA_PLATFORM=offscreen).
+// window) for 2701 ticks at a short interval, beside a bare precise QTimer in the same process
+// and the same event loop, and prints the tick errors, the time from each tick to the mark's
+// paint, and the goal: a p99 of the tick error at most 1.5 times the bare timer's.
+// Run it on a display (xvfb-run, or QT_QPA_PLATFORM=offscreen); it takes about 25 seconds.
 
 #include "Unit1.h"
 #include "UnitGuide.h"
+#include "benchsupport.h"
 #include "display/markimage.h"
+#include "model/testpattern.h"
 #include "scriptedplatform.h"
 #include "startup.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-constexpr int IntervalMs = 20;
-constexpr int Ticks = 300; // the 20 by 15 grid: 300 marks, 301 ticks
+constexpr int IntervalMs = 8;
+// The whole 60 by 45 grid: 2700 marks and the tick that ends the test, so that the p99 is the
+// 27th worst tick rather than one of a few.
+constexpr int GridColumns = 60;
+constexpr int Ticks = GridColumns * (GridColumns * 3 / 4) + 1;
 
 struct Percentiles
 {
@@ -39,7 +47,7 @@ Percentiles percentiles(std::vector<double> v)
 
 void print(const char *what, const Percentiles &p)
 {
-    std::printf("  %-34s median %7.3f  p99 %7.3f  max %7.3f  min %7.3f ms\n", what, p.median, p.p99,
+    std::printf("  %-40s median %7.3f  p99 %7.3f  max %7.3f  min %7.3f ms\n", what, p.median, p.p99,
                 p.max, p.min);
 }
 
@@ -70,16 +78,22 @@ private:
 // Interval errors (actual minus nominal), and lateness against the schedule laid when the
 // timer was started: a precise timer sets each tick from the one before it was due, so a
 // short interval after a late tick is no early tick; a negative lateness would be one.
-void report(const char *name, const std::vector<qint64> &ticks, qint64 startNs)
+// Returns the p99 of the tick error, the interval error either way.
+double report(const char *name, const std::vector<qint64> &ticks, qint64 startNs)
 {
-    std::vector<double> intervalError, lateness;
-    for (size_t i = 1; i < ticks.size(); ++i)
+    std::vector<double> intervalError, tickError, lateness;
+    for (size_t i = 1; i < ticks.size(); ++i) {
         intervalError.push_back((ticks[i] - ticks[i - 1]) / 1e6 - IntervalMs);
+        tickError.push_back(std::abs(intervalError.back()));
+    }
     for (size_t i = 0; i < ticks.size(); ++i)
         lateness.push_back((ticks[i] - startNs) / 1e6 - double(i + 1) * IntervalMs);
     std::printf("%s, %zu ticks at %d ms\n", name, ticks.size(), IntervalMs);
     print("interval error", percentiles(intervalError));
+    const Percentiles error = percentiles(tickError);
+    print("tick error (interval error either way)", error);
     print("lateness against the schedule", percentiles(lateness));
+    return error.p99;
 }
 
 } // namespace
@@ -113,17 +127,15 @@ int main(int argc, char *argv[])
         qint64 startNs = 0;
     };
 
-    // The bare timer alone first, in the same process.
-    BareTimer alone(clock);
-    alone.start(clock.nsecsElapsed());
-    while (alone.timer.isActive())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-
-    // The presentation: a whole 20 by 15 range, both guidance steps answered with OK.
+    // The presentation: a whole 60 by 45 range, chosen as the user would in the columns box,
+    // both guidance steps answered with OK.
     ScriptedPlatform platform;
     TFormMain form(platform);
     createWindows(form);
     form.show();
+    form.CBoxRnum->setCurrentIndex(
+        int(options::columnsItems().indexOf(QString::number(GridColumns))));
+    form.CBoxRnumChange();
     form.FormGuide->hide();
     for (int i = 0; i < 2; ++i)
         platform.modalScript.enqueue([&form](QDialog *) {
@@ -153,10 +165,17 @@ int main(int argc, char *argv[])
     while (!finished || beside.timer.isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
-    report("bare precise QTimer, alone", alone.recorder.ticks, alone.startNs);
-    report("bare precise QTimer, beside the presentation", beside.recorder.ticks, beside.startNs);
-    report("presentation (Timer1, Timer1Timer, mark)", presentation.ticks, presentationStart);
+    const double bareP99 = report("bare precise QTimer, beside the presentation",
+                                  beside.recorder.ticks, beside.startNs);
+    const double ownP99 =
+        report("presentation (Timer1, Timer1Timer, mark)", presentation.ticks, presentationStart);
     std::printf("mark painted after its tick, %zu paints\n", presentation.paintDelays.size());
     print("tick to paint", percentiles(presentation.paintDelays));
+    if (presentation.ticks.size() != size_t(Ticks))
+        std::printf("the presentation ran %zu ticks instead of %d\n", presentation.ticks.size(),
+                    Ticks);
+    bench::printGoal("tick error p99, presentation / bare QTimer beside it", ownP99 / bareP99, 1.5,
+                     "x");
+    std::printf("     (p99 %.3f ms against %.3f ms)\n", ownP99, bareP99);
     return 0;
 }
