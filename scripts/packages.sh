@@ -28,3 +28,5 @@ BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-ipafont-gothic)
 # What the tests need besides: an X server for the start-up test, clang's libFuzzer for the
 # result-file reader.
 TEST_PACKAGES=(xvfb xauth libx11-dev clang libclang-rt-14-dev)
+# What the checks of the desktop files need besides.
+PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream)
