@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
+    "${PACKAGE_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}"
 
 # The result-file reader meets random bytes for a bounded time: no input may crash or hang it.
 scripts/fuzz.sh "${POMERAND_FUZZ_SECONDS:-45}"

@@ -28,3 +28,8 @@ BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-ipafont-gothic)
 # What the tests need besides: an X server for the start-up test, clang's libFuzzer for the
 # result-file reader.
 TEST_PACKAGES=(xvfb xauth libx11-dev clang libclang-rt-14-dev)
+# What building the Debian package needs besides (scripts/package.sh): dpkg-shlibdeps and the
+# file type check that CPack runs before it.
+PACKAGE_PACKAGES=(dpkg-dev file)
+# What the checks of the desktop files and of the package need besides.
+PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream lintian xdotool)

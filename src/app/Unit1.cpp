@@ -13,13 +13,13 @@
 #include "display/markimage.h"
 #include "display/testareawidget.h"
 #include "fonts.h"
+#include "manual.h"
 #include "platform.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -507,8 +507,7 @@ void TFormMain::A1Click()
 
 QUrl TFormMain::helpUrl()
 {
-    return QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath())
-                                   .filePath(QStringLiteral("pomerand-manual.html")));
+    return QUrl::fromLocalFile(manualPath(QCoreApplication::applicationDirPath()));
 }
 
 QUrl TFormMain::homeUrl()

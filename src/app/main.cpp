@@ -9,6 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pomerand"));
+    QApplication::setDesktopFileName(QStringLiteral(POMERAND_APP_ID));
     QApplication::setWindowIcon(TFormAbout::icon());
 
     QtPlatform platform;
