@@ -9,7 +9,7 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
 # The result-file reader meets random bytes for a bounded time: no input may crash or hang it.
 scripts/fuzz.sh "${POMERAND_FUZZ_SECONDS:-45}"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOMERAND_WERROR=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOMERAND_WERROR=ON -DBUILD_TESTING=ON
 cmake --build build -j"$(nproc)"
 cd build
 ctest --output-on-failure -j"$(nproc)"
