@@ -4,11 +4,7 @@
 
 void TestRun::start(const TargetMask &mask, const TestStart &setup)
 {
-    LBoxViewSrc = candidateEntries(mask, setup.columns, setup.rows);
-    if (setup.randomOrder)
-        ShufflePoints(LBoxViewSrc, LBoxViewShaffled, m_random);
-    else
-        CopyPointsInOrder(LBoxViewSrc, LBoxViewShaffled);
+    BuildPresentationList(mask, setup.columns, setup.rows, setup.randomOrder);
     // The first tick has no mark to judge: it must not count as a miss.
     fTargetClicked = true;
     sTargetPos.clear();
@@ -23,8 +19,16 @@ TickOutcome TestRun::tick()
     return judgeAndAdvance(fTargetClicked, sTargetPos, LBoxViewShaffled, MemoReport, LBoxErrPoints);
 }
 
-void TestRun::stop()
+void TestRun::BuildPresentationList(const TargetMask &mask, int columns, int rows, bool randomOrder)
 {
-    fTesting = false;
+    LBoxViewSrc = candidateEntries(mask, columns, rows);
+    if (randomOrder)
+        ShufflePoints(LBoxViewSrc, LBoxViewShaffled, m_random);
+    else
+        CopyPointsInOrder(LBoxViewSrc, LBoxViewShaffled);
+}
+
+void TestRun::writeSummary()
+{
     MemoReport << summaryLine(static_cast<int>(LBoxErrPoints.size()));
 }

@@ -37,8 +37,10 @@ public:
     TickOutcome tick();
     /// The user clicked: the mark on screen counts as seen.
     void respond() { fTargetClicked = true; }
-    /// Ends the presentation, dropping the mark on screen, and writes the summary line.
-    void stop();
+    /// Ends the presentation; the mark on screen is dropped, neither seen nor missed.
+    void stop() { fTesting = false; }
+    /// Appends the summary line to the report: the count of misses, or the no-miss line.
+    void writeSummary();
 
     /// Marks are being presented.
     bool isPresenting() const { return fTesting; }
@@ -57,6 +59,8 @@ public:
     void takeReport(const LineList &report) { MemoReport = report; }
 
 private:
+    void BuildPresentationList(const TargetMask &mask, int columns, int rows, bool randomOrder);
+
     std::mt19937 m_random;
     bool fTesting = false;
     bool fTargetClicked = false;

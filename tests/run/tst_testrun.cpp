@@ -66,6 +66,7 @@ void TestTestRun::workedExample_reportAndMisses()
     QVERIFY(ticks.at(3).ended);
 
     run.stop();
+    run.writeSummary();
     QVERIFY(!run.isPresenting());
     QCOMPARE(run.report(), LineList(workedExampleReport()));
     QCOMPARE(run.misses(),
@@ -104,6 +105,7 @@ void TestTestRun::stop_dropsTheMarkOnScreen()
     run.tick(); // (0, 0) missed, (1, 0) on screen
     QCOMPARE(run.markOnScreen(), QStringLiteral("    1,    0"));
     run.stop();
+    run.writeSummary();
     QCOMPARE(run.misses().toStringList(), QStringList{"    0,    0"});
     QCOMPARE(run.report().last(), QStringLiteral("    1 個の点が認識できませんでした"));
     QCOMPARE(run.queue(), QStringList{"   2   0"});
@@ -119,6 +121,7 @@ void TestTestRun::start_clearsTheResultOnShow()
     QCOMPARE(run.report().size(), 7);
     QVERIFY(run.tick().ended);
     run.stop();
+    run.writeSummary();
     QCOMPARE(run.report().last(), QStringLiteral("認識できなかった点はありません."));
 }
 
