@@ -130,6 +130,15 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
 
     resize(715, 612);
     FormCreate();
+
+    // The other windows, in this order, each owned by this one.
+    FormGuide = new TFormGuide(*this);
+    FormReport = new TFormReport(this);
+    FormAbout = new TFormAbout(this);
+    connect(FormReport, &TFormReport::saveRequested, this,
+            [this](const LineList &lines) { saveReport(lines, FormReport); });
+    connect(FormReport, &TFormReport::textPrintRequested, this, &TFormMain::PrintText);
+    connect(FormReport, &TFormReport::picturePrintRequested, this, &TFormMain::PrintPicture);
 }
 
 TFormMain::~TFormMain() = default;
@@ -499,8 +508,7 @@ void TFormMain::X1Click()
 
 void TFormMain::A1Click()
 {
-    if (FormAbout)
-        m_platform.execModal(FormAbout);
+    m_platform.execModal(FormAbout);
 }
 
 QUrl TFormMain::helpUrl()

@@ -138,10 +138,10 @@ public:
     QImage ImgBright1;
     QImage ImgBright2;
 
-    // The other windows, created after this one at start-up.
-    TFormGuide *FormGuide = nullptr;
-    TFormAbout *FormAbout = nullptr;
-    TFormReport *FormReport = nullptr;
+    // The other windows, created with this one and owned by it.
+    TFormGuide *FormGuide;
+    TFormAbout *FormAbout;
+    TFormReport *FormReport;
 
     Geometry units;    ///< MonitorResX/Y, PrinterResX/Y and the conversions
     TestArea testArea; ///< the picture of ImgMain, ImageWidth, ImageHeight, CenterPos

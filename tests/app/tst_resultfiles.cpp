@@ -45,7 +45,7 @@ class Fixture
 public:
     Fixture()
     {
-        createWindows(form);
+        showStartupNotice(form);
         form.FormGuide->hide();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
