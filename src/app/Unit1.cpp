@@ -2,7 +2,6 @@
 
 #include "AboutU.h"
 #include "UnitGuide.h"
-#include "model/presentationlist.h"
 #include "results/ReportU.h"
 #include "results/printlayout.h"
 #include "results/resultfile.h"
@@ -131,6 +130,15 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
 
     resize(715, 612);
     FormCreate();
+
+    // The other windows, in this order, each owned by this one.
+    FormGuide = new TFormGuide(*this);
+    FormReport = new TFormReport(this);
+    FormAbout = new TFormAbout(this);
+    connect(FormReport, &TFormReport::saveRequested, this,
+            [this](const LineList &lines) { saveReport(lines, FormReport); });
+    connect(FormReport, &TFormReport::textPrintRequested, this, &TFormMain::PrintText);
+    connect(FormReport, &TFormReport::picturePrintRequested, this, &TFormMain::PrintPicture);
 }
 
 TFormMain::~TFormMain() = default;
@@ -221,14 +229,13 @@ void TFormMain::buildMenu()
 
 void TFormMain::FormCreate()
 {
-    m_random.seed(static_cast<std::mt19937::result_type>(m_platform.now().toMSecsSinceEpoch()));
+    m_run.seed(static_cast<std::mt19937::result_type>(m_platform.now().toMSecsSinceEpoch()));
     const QSize screen = m_platform.screenResolution();
     units.MonitorResX = usableResolution(screen.width());
     units.MonitorResY = usableResolution(screen.height());
     const QSize printer = m_platform.printerResolution();
     units.PrinterResX = usableResolution(printer.width());
     units.PrinterResY = usableResolution(printer.height());
-    fTesting = false;
     myTestPattern = TTestPattern{};
     myTestPattern.L_num = options::rowsForColumns(myTestPattern.R_num);
     CheckAllTargets(CheckedTarget, myTestPattern.R_num, myTestPattern.L_num);
@@ -407,7 +414,7 @@ void TFormMain::T1Click()
 
 void TFormMain::ImgMainMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &pos)
 {
-    if (fTesting)
+    if (m_run.isPresenting())
         return;
     const QPoint p = pos + ImgMain->pos();
     rctBevelRange.Left = p.x();
@@ -419,7 +426,7 @@ void TFormMain::ImgMainMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const Q
 
 void TFormMain::ImgMainMouseMove(Qt::KeyboardModifiers, const QPoint &pos)
 {
-    if (fTesting)
+    if (m_run.isPresenting())
         return;
     const QPoint p = pos + ImgMain->pos();
     rctBevelRange.Right = p.x();
@@ -432,7 +439,7 @@ void TFormMain::ImgMainMouseMove(Qt::KeyboardModifiers, const QPoint &pos)
 
 void TFormMain::ImgMainMouseUp(Qt::MouseButton, Qt::KeyboardModifiers shift, const QPoint &)
 {
-    if (fTesting)
+    if (m_run.isPresenting())
         return;
     // The band as the last move left it; the release point itself is not used.
     const QRect band = BevelRange->geometry();
@@ -489,7 +496,7 @@ bool TFormMain::DrawResultPicture()
 {
     const bool drawn =
         testArea.DrawResultPicture(CBoxSide->currentIndex(), myTestPattern.R_num,
-                                   myTestPattern.L_num, myTestPattern.SizeIdx, LBoxErrPoints);
+                                   myTestPattern.L_num, myTestPattern.SizeIdx, m_run.misses());
     ImgMain->update();
     return drawn;
 }
@@ -501,8 +508,7 @@ void TFormMain::X1Click()
 
 void TFormMain::A1Click()
 {
-    if (FormAbout)
-        m_platform.execModal(FormAbout);
+    m_platform.execModal(FormAbout);
 }
 
 QUrl TFormMain::helpUrl()
@@ -537,7 +543,7 @@ void TFormMain::S2Click()
 
 void TFormMain::Button1Click()
 {
-    if (fTesting) {
+    if (m_run.isPresenting()) {
         // The mark on screen is dropped: neither seen nor missed.
         StopPresentation();
         return;
@@ -557,27 +563,24 @@ void TFormMain::Button1Click()
     // A start-up notice still open is taken over; its quit-on-Cancel flag stays as it is.
     if (FormGuide->isVisible())
         FormGuide->hide();
-    FormGuide->setWindowTitle(QStringLiteral("手順１"));
-    FormGuide->move(0, 0);
-    FormGuide->setLines(step1Lines(eye));
-    if (m_platform.execModal(FormGuide) != QDialog::Accepted) {
-        confirmQuit();
-        return;
-    }
-
-    FormGuide->setWindowTitle(QStringLiteral("手順２"));
-    QRect place(QPoint(), FormGuide->frameGeometry().size());
-    place.moveCenter(m_platform.workArea().center());
-    FormGuide->move(place.topLeft());
-    FormGuide->setLines(step2Lines(eye, otherEye));
-    if (m_platform.execModal(FormGuide) != QDialog::Accepted) {
-        confirmQuit();
-        return;
+    for (const GuidanceStep &step : guidanceSteps(eye, otherEye)) {
+        FormGuide->setWindowTitle(step.caption);
+        if (step.place == StepPlace::TopLeft) {
+            FormGuide->move(0, 0);
+        } else {
+            QRect place(QPoint(), FormGuide->frameGeometry().size());
+            place.moveCenter(m_platform.workArea().center());
+            FormGuide->move(place.topLeft());
+        }
+        FormGuide->setLines(step.lines);
+        if (m_platform.execModal(FormGuide) != QDialog::Accepted) {
+            confirmQuit();
+            return;
+        }
     }
 
     ImgTarget->hide();
     Button1->setText(QStringLiteral("停止(&B)"));
-    fTesting = true;
     StartPresentation();
 }
 
@@ -603,41 +606,32 @@ void TFormMain::ShowCalibrationSquare(int side)
 void TFormMain::StartPresentation()
 {
     ClearTestScreen();
-    BuildPresentationList();
+    TestStart setup;
+    setup.columns = myTestPattern.R_num;
+    setup.rows = myTestPattern.L_num;
+    setup.randomOrder = R1->isChecked();
     const double w = testArea.ImageWidth;
     SetTargetSize(false, w / myTestPattern.SizeIdx, w / myTestPattern.SizeIdx);
     ImgTarget->setPicture(m_samplePattern);
-    fTargetClicked = true;
-    MemoReport.clear();
-    LBoxErrPoints.clear();
-    const ReportHeader header{CBoxSide->currentText(), m_platform.now(),       testArea.ImageWidth,
-                              testArea.ImageHeight,    myTestPattern.R_num,    myTestPattern.L_num,
-                              CBoxMark->currentText(), CBoxSize->currentText()};
-    MemoReport << headerLines(header, m_platform.dateTimeFormats());
+    setup.header = {CBoxSide->currentText(), m_platform.now(),       testArea.ImageWidth,
+                    testArea.ImageHeight,    myTestPattern.R_num,    myTestPattern.L_num,
+                    CBoxMark->currentText(), CBoxSize->currentText()};
+    setup.formats = m_platform.dateTimeFormats();
+    m_run.start(CheckedTarget, setup);
     activateWindow();
     setFocus();
     // Started last, so that no tick comes before the test is fully prepared.
     Timer1->start(myTestPattern.msec_Interval);
 }
 
-void TFormMain::BuildPresentationList()
-{
-    LBoxViewSrc = candidateEntries(CheckedTarget, myTestPattern.R_num, myTestPattern.L_num);
-    if (R1->isChecked())
-        ShufflePoints(LBoxViewSrc, LBoxViewShaffled, m_random);
-    else
-        CopyPointsInOrder(LBoxViewSrc, LBoxViewShaffled);
-}
-
 void TFormMain::Timer1Timer()
 {
-    const TickOutcome tick =
-        judgeAndAdvance(fTargetClicked, sTargetPos, LBoxViewShaffled, MemoReport, LBoxErrPoints);
+    const TickOutcome tick = m_run.tick();
     if (tick.ended) {
         StopPresentation();
         return;
     }
-    setStatusText(QString::number(tick.remaining) + QLatin1Char(' ') + sTargetPos);
+    setStatusText(QString::number(tick.remaining) + QLatin1Char(' ') + m_run.markOnScreen());
     // The cell is computed from the test area's size now, which a resize may have changed.
     const double cw = testArea.ImageWidth / myTestPattern.R_num;
     const double ch = testArea.ImageHeight / myTestPattern.L_num;
@@ -648,21 +642,21 @@ void TFormMain::Timer1Timer()
 
 void TFormMain::ImgMainClick()
 {
-    if (!fTesting)
+    if (!m_run.isPresenting())
         return;
-    fTargetClicked = true;
+    m_run.respond();
     m_platform.beep();
 }
 
 void TFormMain::ImgTargetClick()
 {
-    fTargetClicked = true;
+    m_run.respond();
     m_platform.beep();
 }
 
 void TFormMain::StopPresentation()
 {
-    fTesting = false;
+    m_run.stop();
     Timer1->stop();
     ImgTarget->hide();
     Button1->setText(QStringLiteral("開始(&B)"));
@@ -674,9 +668,9 @@ void TFormMain::StopPresentation()
 
 void TFormMain::FinishTest()
 {
-    MemoReport << summaryLine(static_cast<int>(LBoxErrPoints.size()));
+    m_run.writeSummary();
     DrawResultPicture();
-    FormReport->setReport(MemoReport);
+    FormReport->setReport(m_run.report());
     FormReport->placeOver(*this);
     m_platform.execModal(FormReport);
     ViewCheckedTargets();
@@ -684,11 +678,11 @@ void TFormMain::FinishTest()
 
 void TFormMain::S1Click()
 {
-    if (MemoReport.isEmpty()) {
+    if (m_run.report().isEmpty()) {
         m_platform.showMessage(this, QStringLiteral("保存するデータがありません"));
         return;
     }
-    saveReport(MemoReport, this);
+    saveReport(m_run.report(), this);
 }
 
 void TFormMain::saveReport(const LineList &lines, QWidget *parent)
@@ -704,7 +698,7 @@ void TFormMain::saveReport(const LineList &lines, QWidget *parent)
 
 void TFormMain::L1Click()
 {
-    if (fTesting) {
+    if (m_run.isPresenting()) {
         m_platform.showMessage(this, QStringLiteral("テスト中はデータを読み込めません"));
         return;
     }
@@ -735,13 +729,13 @@ void TFormMain::L1Click()
     }
     CBoxSize->setCurrentIndex(file.sizeIndex);
     myTestPattern.SizeIdx = file.sizeValue;
-    LBoxErrPoints = file.misses;
+    m_run.takeMisses(file.misses);
     if (!DrawResultPicture()) {
         m_platform.showMessage(this, listError);
         return;
     }
-    MemoReport = lines;
-    FormReport->setReport(MemoReport);
+    m_run.takeReport(lines);
+    FormReport->setReport(m_run.report());
     FormReport->placeOver(*this);
     m_platform.execModal(FormReport);
 }
@@ -758,7 +752,7 @@ void TFormMain::PicturePrintClick()
 
 void TFormMain::PrintText()
 {
-    if (MemoReport.isEmpty()) {
+    if (m_run.report().isEmpty()) {
         m_platform.showMessage(this, QStringLiteral("印刷するデータがありません"));
         return;
     }
@@ -769,11 +763,11 @@ void TFormMain::PrintText()
 
 void TFormMain::PrintPicture()
 {
-    if (MemoReport.isEmpty()) {
+    if (m_run.report().isEmpty()) {
         m_platform.showMessage(this, QStringLiteral("印刷するデータがありません"));
         return;
     }
-    if (LBoxErrPoints.isEmpty()) {
+    if (m_run.misses().isEmpty()) {
         const QString question =
             QStringLiteral("認識できなかった点はありません\r\nテキスト印刷に切り替えますか？\r\n"
                            "[Yes:テキスト印刷] [No:ピクチャ印刷] [Cancel:中止]");
@@ -829,7 +823,7 @@ void TFormMain::PrintReportText()
     if (!beginDocument(printer, painter))
         return;
     bool pageFailed = false;
-    printTextLines(painter, printablePage(printer), reportFont(), MemoReport,
+    printTextLines(painter, printablePage(printer), reportFont(), m_run.report(),
                    [&printer, &pageFailed] {
                        pageFailed = pageFailed || !printer.newPage();
                        return !pageFailed;
@@ -846,8 +840,8 @@ void TFormMain::PrintResultPicture()
         return;
     PictureLayout layout;
     const bool drawn =
-        drawResultPicturePage(painter, printablePage(printer), units, reportFont(), MemoReport,
-                              LBoxErrPoints, CBoxSide->currentIndex(), myTestPattern.R_num,
+        drawResultPicturePage(painter, printablePage(printer), units, reportFont(), m_run.report(),
+                              m_run.misses(), CBoxSide->currentIndex(), myTestPattern.R_num,
                               myTestPattern.L_num, myTestPattern.SizeIdx, &layout);
     PrintOrg = layout.org;
     PrintWidth = layout.printWidthCm;

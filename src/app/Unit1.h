@@ -4,11 +4,10 @@
 #include "display/testarea.h"
 #include "model/targetmask.h"
 #include "model/testpattern.h"
+#include "run/testrun.h"
 
 #include <QMainWindow>
 #include <QStringList>
-
-#include <random>
 
 class Platform;
 class TFormAbout;
@@ -75,8 +74,6 @@ public:
     void ShowCalibrationSquare(int side);
     /// Prepares the queue, the mark and the report header, then starts the timer.
     void StartPresentation();
-    /// Builds the queue of the test range in random or row order.
-    void BuildPresentationList();
     /// Ends a test: stops the timer, hides the mark, shows the result; options come back last.
     void StopPresentation();
     /// Summary line, result picture and the report window, then the mask view again.
@@ -93,6 +90,10 @@ public:
     void PrintReportText();
     /// Print dialog, then the one-page picture of the result.
     void PrintResultPicture();
+
+    /// The test under way or last run, and the result on show.
+    TestRun &testRun() { return m_run; }
+    const TestRun &testRun() const { return m_run; }
 
     /// Web addresses of the help page and the author's home page.
     static QUrl helpUrl();
@@ -136,15 +137,11 @@ public:
     QImage ImgBright0;
     QImage ImgBright1;
     QImage ImgBright2;
-    QStringList LBoxViewSrc;
-    QStringList LBoxViewShaffled;
-    LineList LBoxErrPoints;
-    LineList MemoReport;
 
-    // The other windows, created after this one at start-up.
-    TFormGuide *FormGuide = nullptr;
-    TFormAbout *FormAbout = nullptr;
-    TFormReport *FormReport = nullptr;
+    // The other windows, created with this one and owned by it.
+    TFormGuide *FormGuide;
+    TFormAbout *FormAbout;
+    TFormReport *FormReport;
 
     Geometry units;    ///< MonitorResX/Y, PrinterResX/Y and the conversions
     TestArea testArea; ///< the picture of ImgMain, ImageWidth, ImageHeight, CenterPos
@@ -153,13 +150,10 @@ public:
     QString sRegionOption; ///< word of the region preset last chosen
     TRect rctBevelRange;   ///< press point and latest pointer position, client coordinates
     QSize InitSize;
-    QPoint PrintOrg;             ///< top-left of the printed test area, printer pixels
-    double PrintWidth = 0;       ///< width of the printed test area, cm
-    double PrintHeight = 0;      ///< height of the printed test area, cm
-    bool fTesting = false;       ///< marks are being presented
-    bool fTargetClicked = false; ///< the mark on screen has been clicked
-    QString sTargetPos;          ///< miss text of the mark on screen
-    QString sstatusbar;          ///< status text when the test was started
+    QPoint PrintOrg;        ///< top-left of the printed test area, printer pixels
+    double PrintWidth = 0;  ///< width of the printed test area, cm
+    double PrintHeight = 0; ///< height of the printed test area, cm
+    QString sstatusbar;     ///< status text when the test was started
 
 public slots:
     void Button1Click();
@@ -208,7 +202,7 @@ private:
 
     Platform &m_platform;
     QLabel *m_statusLabel;
-    std::mt19937 m_random;
+    TestRun m_run;
     QImage m_samplePattern; ///< the 8 by 8 pattern that ImgSample shows stretched
     bool m_shown = false;
     bool m_activated = false; ///< the window has been active once

@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
 
     QtPlatform platform;
     TFormMain FormMain(platform);
-    createWindows(FormMain);
+    showStartupNotice(FormMain);
     FormMain.show();
     return app.exec();
 }

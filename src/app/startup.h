@@ -2,6 +2,5 @@
 
 class TFormMain;
 
-/// Creates the notice window (which shows itself at once), the report window and the about
-/// box, in this order, after the main window; they belong to the main window.
-void createWindows(TFormMain &FormMain);
+/// Shows the start-up notice over the main window, not modally.
+void showStartupNotice(TFormMain &FormMain);

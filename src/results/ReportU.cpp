@@ -1,6 +1,5 @@
 #include "ReportU.h"
 
-#include "Unit1.h"
 #include "fonts.h"
 #include "results/report.h"
 
@@ -21,7 +20,7 @@ QAction *addItem(QMenu *menu, const QString &name, const QString &caption)
 
 } // namespace
 
-TFormReport::TFormReport(TFormMain &main) : QDialog(&main), m_main(main)
+TFormReport::TFormReport(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("レポート"));
     setFont(windowFont(11));
@@ -83,17 +82,17 @@ void TFormReport::placeOver(const QWidget &owner)
 void TFormReport::S1Click()
 {
     // No test for an empty report here: the window only ever opens with a complete one.
-    m_main.saveReport(lines(), this);
+    emit saveRequested(lines());
 }
 
 void TFormReport::TextPrintClick()
 {
-    m_main.PrintText();
+    emit textPrintRequested();
 }
 
 void TFormReport::PicturePrintClick()
 {
-    m_main.PrintPicture();
+    emit picturePrintRequested();
 }
 
 void TFormReport::C1Click()

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-class TFormMain;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -15,8 +14,8 @@ class TFormReport : public QDialog
 {
     Q_OBJECT
 public:
-    /// A hidden report window that belongs to the main window and is parented to it.
-    explicit TFormReport(TFormMain &main);
+    /// A hidden report window owned by parent, normally the main window.
+    explicit TFormReport(QWidget *parent);
 
     /// Shows the lines in MemoReport, each followed by CR LF, replacing what it held.
     void setReport(const LineList &lines);
@@ -35,17 +34,24 @@ public:
     QAction *N1;
     QAction *C1;
 
+signals:
+    /// The user asked to save the shown report as a result file.
+    void saveRequested(const LineList &lines);
+    /// The user asked to print the result as text.
+    void textPrintRequested();
+    /// The user asked to print the result as a one-page picture.
+    void picturePrintRequested();
+
 public slots:
-    /// Saves the report as a result file.
+    /// Asks for the shown report to be saved as a result file.
     void S1Click();
-    /// Prints the main window's report as text.
+    /// Asks for the result to be printed as text.
     void TextPrintClick();
-    /// Prints the main window's result as a one-page picture.
+    /// Asks for the result to be printed as a one-page picture.
     void PicturePrintClick();
     /// Closes the window, ending a modal showing.
     void C1Click();
 
 private:
-    TFormMain &m_main;
     LineList m_lines;
 };

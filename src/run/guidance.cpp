@@ -35,3 +35,9 @@ QStringList step2Lines(const QString &eye, const QString &otherEye)
     };
 }
 // clang-format on
+
+QList<GuidanceStep> guidanceSteps(const QString &eye, const QString &otherEye)
+{
+    return {{QStringLiteral("手順１"), step1Lines(eye), StepPlace::TopLeft},
+            {QStringLiteral("手順２"), step2Lines(eye, otherEye), StepPlace::WorkAreaCentre}};
+}

@@ -153,14 +153,14 @@ void TestDrawingWindow::resultPicture_eyeAndBadLine()
     TFormMain form(platform);
     showWithArea(form, QSize(800, 600));
     form.myTestPattern.SizeIdx = 20;
-    form.LBoxErrPoints = QStringList{"    0,    0", "   zz,    1", "   19,   14"};
+    form.testRun().takeMisses(QStringList{"    0,    0", "   zz,    1", "   19,   14"});
     QVERIFY(!form.DrawResultPicture());
     const QImage &image = form.testArea.image();
     QCOMPARE(image.pixel(20 + 5, 20), colours::Black);   // the miss before the bad line
     QCOMPARE(image.pixel(780 + 5, 580), colours::White); // the one after it: not drawn
     QCOMPARE(image.pixel(600, 300), colours::Grey);      // right eye: square at 3/4
     choose(form.CBoxSide, 1);
-    form.LBoxErrPoints = QStringList{"    0,    0", "   19,   14"};
+    form.testRun().takeMisses(QStringList{"    0,    0", "   19,   14"});
     QVERIFY(form.DrawResultPicture());
     QCOMPARE(form.testArea.image().pixel(200, 300), colours::Grey);
     QCOMPARE(form.testArea.image().pixel(600, 300), colours::White);

@@ -62,7 +62,7 @@ void TestMainWindow::startup()
     QCOMPARE(form.myTestPattern.L_num, 15);
     QCOMPARE(form.myTestPattern.SizeIdx, 50);
     QCOMPARE(form.myTestPattern.msec_Interval, 2000);
-    QVERIFY(!form.fTesting);
+    QVERIFY(!form.testRun().isPresenting());
     QCOMPARE(form.CBoxSide->currentText(), QStringLiteral("右目"));
     QCOMPARE(form.CBoxRegion->currentText(), QStringLiteral("全体"));
     QCOMPARE(form.CBoxRnum->currentText(), QStringLiteral("20"));

@@ -45,7 +45,7 @@ class Fixture
 public:
     Fixture()
     {
-        createWindows(form);
+        showStartupNotice(form);
         form.FormGuide->hide();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -125,10 +125,10 @@ void TestResultFiles::save_emptyReport()
 void TestResultFiles::save_bothWaysSameBytes()
 {
     Fixture f;
-    f.form.MemoReport = workedExampleReport();
+    f.form.testRun().takeReport(workedExampleReport());
     f.platform.saveNames.enqueue(f.path("main.txt"));
     f.form.S1->trigger();
-    f.form.FormReport->setReport(f.form.MemoReport);
+    f.form.FormReport->setReport(f.form.testRun().report());
     f.platform.saveNames.enqueue(f.path("report.txt"));
     f.form.FormReport->S1->trigger();
     QVERIFY(f.platform.messages.isEmpty());
@@ -139,7 +139,7 @@ void TestResultFiles::save_bothWaysSameBytes()
 void TestResultFiles::save_cancelledWritesNothing()
 {
     Fixture f;
-    f.form.MemoReport = workedExampleReport();
+    f.form.testRun().takeReport(workedExampleReport());
     f.form.S1->trigger(); // no name: the dialog was cancelled
     QVERIFY(f.platform.messages.isEmpty());
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{});
@@ -151,7 +151,7 @@ void TestResultFiles::save_failureKeepsOldFile()
     // A name so long that no temporary file can be made beside it, which stops root too.
     const QString path = f.path(QString(250, QLatin1Char('r')));
     QVERIFY(writeAll(path, "earlier result\r\n"));
-    f.form.MemoReport = workedExampleReport();
+    f.form.testRun().takeReport(workedExampleReport());
     f.platform.saveNames.enqueue(path);
     f.form.S1->trigger();
     QCOMPARE(f.platform.messages.size(), 1);
@@ -164,10 +164,10 @@ void TestResultFiles::save_failureKeepsOldFile()
 void TestResultFiles::load_roundTrip()
 {
     Fixture f;
-    f.form.MemoReport = workedExampleReport();
+    f.form.testRun().takeReport(workedExampleReport());
     f.platform.saveNames.enqueue(f.path("saved.txt"));
     f.form.S1->trigger();
-    f.form.MemoReport.clear();
+    f.form.testRun().takeReport({});
     f.load(readAll(f.path("saved.txt")));
     QVERIFY(f.platform.messages.isEmpty());
     QCOMPARE(f.form.CBoxRnum->currentText(), QStringLiteral("8"));
@@ -175,8 +175,8 @@ void TestResultFiles::load_roundTrip()
     QCOMPARE(f.form.myTestPattern.R_num, 8);
     QCOMPARE(f.form.myTestPattern.L_num, 6);
     QCOMPARE(f.form.myTestPattern.SizeIdx, 8);
-    QCOMPARE(f.form.LBoxErrPoints, QStringList({"    0,    0", "    7,    5"}));
-    QCOMPARE(f.form.MemoReport, workedExampleReport());
+    QCOMPARE(f.form.testRun().misses(), QStringList({"    0,    0", "    7,    5"}));
+    QCOMPARE(f.form.testRun().report(), workedExampleReport());
     QVERIFY(f.reportShown);
     QCOMPARE(f.reportLines, workedExampleReport());
     // The result picture stays: a miss cross at the centre of cell (0, 0), 50 pixels in.
@@ -286,8 +286,8 @@ void TestResultFiles::load_damaged()
     QFETCH(bool, reportTaken);
     Fixture f;
     const QStringList before{"an earlier report"};
-    f.form.MemoReport = before;
-    f.form.LBoxErrPoints = QStringList{"   19,   14"};
+    f.form.testRun().takeReport(before);
+    f.form.testRun().takeMisses(QStringList{"   19,   14"});
     f.form.myTestPattern.SizeIdx = 20;
     f.form.ViewCheckedTargets();
     const QImage viewBefore = f.form.testArea.image();
@@ -299,11 +299,11 @@ void TestResultFiles::load_damaged()
     QCOMPARE(f.form.myTestPattern.R_num, f.form.CBoxRnum->currentText().toInt());
     QCOMPARE(f.form.myTestPattern.L_num, f.form.myTestPattern.R_num * 3 / 4);
     QCOMPARE(f.form.myTestPattern.SizeIdx, f.form.CBoxSize->currentText().mid(2).toInt());
-    QCOMPARE(f.form.LBoxErrPoints.size(), misses < 0 ? 1 : misses);
-    QCOMPARE(f.form.MemoReport == before, !reportTaken);
+    QCOMPARE(f.form.testRun().misses().size(), misses < 0 ? 1 : misses);
+    QCOMPARE(f.form.testRun().report() == before, !reportTaken);
     QCOMPARE(f.reportShown, reportTaken);
     if (reportTaken) {
-        QCOMPARE(f.reportLines, f.form.MemoReport);
+        QCOMPARE(f.reportLines, f.form.testRun().report());
         QCOMPARE(f.form.testArea.image().pixel(10, 10), colours::White); // result picture
     } else if (message != "Error:リスト処理") {
         QCOMPARE(f.form.testArea.image(), viewBefore); // nothing drawn
@@ -313,7 +313,7 @@ void TestResultFiles::load_damaged()
 void TestResultFiles::load_refusedDuringTest()
 {
     Fixture f;
-    f.form.fTesting = true;
+    f.form.testRun().start(emptyMask(), {});
     f.platform.openNames.enqueue(f.path("never.txt"));
     f.form.L1->trigger();
     QCOMPARE(f.platform.messages, QStringList{"テスト中はデータを読み込めません"});
@@ -363,7 +363,7 @@ void TestResultFiles::print_emptyReport()
 void TestResultFiles::printText_questionAndDialog()
 {
     Fixture f;
-    f.form.MemoReport = workedExampleReport();
+    f.form.testRun().takeReport(workedExampleReport());
     f.platform.answers.enqueue(Platform::Answer::No);
     f.form.TextPrint->trigger();
     QCOMPARE(f.platform.questions, QStringList{"テキスト印刷しますか？"});
@@ -394,7 +394,7 @@ void TestResultFiles::printPicture_noMisses()
     Fixture f;
     QStringList report = workedExampleReport().mid(0, 7);
     report << QStringLiteral("認識できなかった点はありません.");
-    f.form.MemoReport = report;
+    f.form.testRun().takeReport(report);
     f.form.PrintWidth = -1;
     f.platform.answers.enqueue(Platform::Answer(answer));
     f.printTo("out.pdf");
@@ -410,8 +410,8 @@ void TestResultFiles::printPicture_noMisses()
 void TestResultFiles::printPicture_onePagePdf()
 {
     Fixture f;
-    f.form.MemoReport = workedExampleReport();
-    f.form.LBoxErrPoints = QStringList({"    0,    0", "    7,    5"});
+    f.form.testRun().takeReport(workedExampleReport());
+    f.form.testRun().takeMisses(QStringList({"    0,    0", "    7,    5"}));
     f.form.myTestPattern = TTestPattern{};
     f.form.myTestPattern.R_num = 8;
     f.form.myTestPattern.L_num = 6;
@@ -429,8 +429,8 @@ void TestResultFiles::printPicture_onePagePdf()
 void TestResultFiles::printPicture_damagedMissLine()
 {
     Fixture f;
-    f.form.MemoReport = workedExampleReport();
-    f.form.LBoxErrPoints = QStringList({"    0,    0", "   zz,    5"});
+    f.form.testRun().takeReport(workedExampleReport());
+    f.form.testRun().takeMisses(QStringList({"    0,    0", "   zz,    5"}));
     f.platform.answers.enqueue(Platform::Answer::Yes);
     f.printTo("damaged.pdf");
     f.form.PicturePrint->trigger();

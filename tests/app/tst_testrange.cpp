@@ -207,7 +207,7 @@ void TestTestRange::band_nothingWhileTesting()
     ScriptedPlatform platform;
     TFormMain form(platform);
     showWithArea(form, QSize(800, 600));
-    form.fTesting = true;
+    form.testRun().start(emptyMask(), {});
     QTest::mousePress(form.ImgMain, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
     QVERIFY(form.BevelRange->isHidden());
     QTest::mouseMove(form.ImgMain, QPoint(700, 500));

@@ -1,9 +1,9 @@
 #include "display/testarea.h"
 #include "results/printlayout.h"
 
+#include "workedexample.h"
 #include <QPaintEngine>
 #include <QPainter>
-#include "workedexample.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 #include "results/report.h"
 
+#include "workedexample.h"
 #include <QLocale>
 #include <QSet>
-#include "workedexample.h"
 
 #include <QtTest>
 

@@ -72,7 +72,7 @@ void TestReportWindow::layout()
 {
     ScriptedPlatform platform;
     TFormMain main(platform);
-    TFormReport report(main);
+    TFormReport report(&main);
     QCOMPARE(report.parentWidget(), &main);
     QVERIFY(report.isWindow());
     QVERIFY(!report.isVisible());
@@ -94,7 +94,7 @@ void TestReportWindow::menu()
 {
     ScriptedPlatform platform;
     TFormMain main(platform);
-    TFormReport report(main);
+    TFormReport report(&main);
     QCOMPARE(report.MainMenu1->actions(), QList<QAction *>{report.F1->menuAction()});
     QCOMPARE(report.F1->objectName(), QStringLiteral("F1"));
     QCOMPARE(report.F1->title(), QStringLiteral("ファイル(&F)"));
@@ -118,7 +118,7 @@ void TestReportWindow::startsWithOneEmptyLine()
 {
     ScriptedPlatform platform;
     TFormMain main(platform);
-    TFormReport report(main);
+    TFormReport report(&main);
     QCOMPARE(report.lines(), QStringList{QString()});
     QVERIFY(report.MemoReport->toPlainText().trimmed().isEmpty());
 }
@@ -127,7 +127,7 @@ void TestReportWindow::setReportReplaces()
 {
     ScriptedPlatform platform;
     TFormMain main(platform);
-    TFormReport report(main);
+    TFormReport report(&main);
 
     report.setReport(FirstReport);
     QCOMPARE(report.lines(), FirstReport);
@@ -143,7 +143,7 @@ void TestReportWindow::textIsReadOnlyButSelectable()
 {
     ScriptedPlatform platform;
     TFormMain main(platform);
-    TFormReport report(main);
+    TFormReport report(&main);
     report.setReport(FirstReport);
     const QString before = report.MemoReport->toPlainText();
 
@@ -172,7 +172,7 @@ void TestReportWindow::closing()
     QFETCH(Closing, closing);
     ScriptedPlatform platform;
     TFormMain main(platform);
-    TFormReport report(main);
+    TFormReport report(&main);
     report.setReport(FirstReport);
     QCOMPARE(execClosing(report, closing), int(QDialog::Rejected));
     QVERIFY(!report.isVisible());
@@ -185,7 +185,7 @@ void TestReportWindow::placedOverOwner()
     ScriptedPlatform platform;
     TFormMain main(platform);
     main.setGeometry(100, 50, 800, 700);
-    TFormReport report(main);
+    TFormReport report(&main);
     report.placeOver(main);
     const QPoint offset = report.frameGeometry().center() - main.frameGeometry().center();
     QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,

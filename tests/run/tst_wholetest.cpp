@@ -33,7 +33,7 @@ class Fixture
 public:
     Fixture()
     {
-        createWindows(form);
+        showStartupNotice(form);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.resize(form.size() + QSize(800, 600) - form.ImgMain->size());
@@ -145,13 +145,13 @@ void TestWholeTest::start_guidanceSteps()
     QCOMPARE(f.stepPlaces.first(), QPoint(0, 0));
     QCOMPARE(f.stepTexts.at(0).first(), QStringLiteral("右目のテストを行います"));
     QCOMPARE(f.stepTexts.at(1).first(), QStringLiteral("右目テスト（左目は閉じるなどしたまま）"));
-    QVERIFY(f.form.fTesting);
+    QVERIFY(f.form.testRun().isPresenting());
     QCOMPARE(f.form.Button1->text(), QStringLiteral("停止(&B)"));
     QVERIFY(!f.form.CBoxSide->isEnabled() && !f.form.CBoxMark->isEnabled());
     QVERIFY(f.form.Timer1->isActive());
     QCOMPARE(f.form.Timer1->interval(), 2000);
     QVERIFY(f.form.ImgTarget->isHidden()); // until the first tick
-    QCOMPARE(f.form.MemoReport, header8x6());
+    QCOMPARE(f.form.testRun().report(), header8x6());
     QCOMPARE(f.form.myTestPattern.R_num, 8);
     QCOMPARE(f.form.myTestPattern.L_num, 6);
     QCOMPARE(f.form.myTestPattern.SizeIdx, 8);
@@ -210,8 +210,8 @@ void TestWholeTest::noClick_everyMarkMissed()
              << "    3,    1"
              << "    7,    5" << QStringLiteral("    3 個の点が認識できませんでした");
     QCOMPARE(f.report.lines, expected);
-    QCOMPARE(f.form.MemoReport, expected);
-    QCOMPARE(f.form.LBoxErrPoints, QStringList({"    0,    0", "    3,    1", "    7,    5"}));
+    QCOMPARE(f.form.testRun().report(), expected);
+    QCOMPARE(f.form.testRun().misses(), QStringList({"    0,    0", "    3,    1", "    7,    5"}));
     // While the report is open: button and status back, options still locked, result shown.
     QCOMPARE(f.report.caption, Idle);
     QCOMPARE(f.report.status,
@@ -220,7 +220,7 @@ void TestWholeTest::noClick_everyMarkMissed()
     QCOMPARE(f.report.ground, colours::White); // the result picture
     // After it: options free, mark hidden, timer stopped, mask view back.
     QVERIFY(f.form.CBoxRnum->isEnabled());
-    QVERIFY(!f.form.fTesting);
+    QVERIFY(!f.form.testRun().isPresenting());
     QVERIFY(!f.form.Timer1->isActive());
     QVERIFY(f.form.ImgTarget->isHidden());
     QCOMPARE(f.form.testArea.image().pixel(10, 10), colours::Black);
@@ -256,7 +256,7 @@ void TestWholeTest::clicks_firstIntervalAndRepeats()
     // A right click is no response.
     QTest::mouseClick(f.form.ImgMain, Qt::RightButton, {}, QPoint(700, 500));
     f.form.Timer1Timer();
-    QCOMPARE(f.form.LBoxErrPoints, QStringList{"    1,    0"});
+    QCOMPARE(f.form.testRun().misses(), QStringList{"    1,    0"});
     QCOMPARE(f.platform.beeps, 4);
 }
 
@@ -296,7 +296,7 @@ void TestWholeTest::stop_duringMark()
     expected << (misses.isEmpty() ? QStringLiteral("認識できなかった点はありません.")
                                   : QStringLiteral("    1 個の点が認識できませんでした"));
     QCOMPARE(f.report.lines, expected);
-    QCOMPARE(f.form.LBoxViewShaffled.size(), qMax(0, 3 - ticks)); // the rest stays queued
+    QCOMPARE(f.form.testRun().queue().size(), qMax(0, 3 - ticks)); // the rest stays queued
     QVERIFY(!f.form.Timer1->isActive());
     QVERIFY(f.form.CBoxSide->isEnabled());
 }
@@ -306,7 +306,7 @@ void TestWholeTest::emptyRange_endsAtFirstTick()
     Fixture f;
     f.range({});
     f.start();
-    QVERIFY(f.form.fTesting);
+    QVERIFY(f.form.testRun().isPresenting());
     f.form.Timer1Timer();
     QVERIFY(f.report.opened);
     QCOMPARE(f.report.lines, header8x6() << QStringLiteral("認識できなかった点はありません."));
@@ -327,7 +327,7 @@ void TestWholeTest::cancel()
     QFETCH(QRgb, cellCentreArm);
     Fixture f;
     f.form.FormGuide->Button1->click(); // the start-up notice answered with OK
-    f.form.MemoReport = QStringList{"an earlier report"};
+    f.form.testRun().takeReport(QStringList{"an earlier report"});
     f.form.setStatusText(QStringLiteral("状態"));
     f.answerSteps(answers);
     f.platform.answers.enqueue(Platform::Answer::No);
@@ -335,12 +335,12 @@ void TestWholeTest::cancel()
 
     QCOMPARE(f.platform.questions, QStringList{"終了しますか？"});
     QVERIFY(f.form.isVisible());
-    QVERIFY(!f.form.fTesting);
+    QVERIFY(!f.form.testRun().isPresenting());
     QCOMPARE(f.form.Button1->text(), Idle);
     QCOMPARE(f.form.statusText(), QStringLiteral("状態"));
     QVERIFY(f.form.CBoxSide->isEnabled() && f.form.CBoxMark->isEnabled());
     QVERIFY(!f.form.Timer1->isActive());
-    QCOMPARE(f.form.MemoReport, QStringList{"an earlier report"});
+    QCOMPARE(f.form.testRun().report(), QStringList{"an earlier report"});
     // The white square stays; the test area is black with the cross, or the mask view.
     QVERIFY(f.form.ImgTarget->isVisible());
     QCOMPARE(f.form.ImgTarget->picture().pixel(0, 0), colours::White);
