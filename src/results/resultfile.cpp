@@ -2,13 +2,11 @@
 
 #include "model/textnumbers.h"
 #include "report.h"
+#include "wholefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
-
-#include <cerrno>
 
 namespace {
 
@@ -74,29 +72,11 @@ LineList decodeResultFile(const QByteArray &bytes)
 
 bool saveResultFile(const QString &path, const LineList &lines, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = encodeResultFile(lines);
-    if (file.write(bytes) != bytes.size()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    const QString unset = file.errorString();
-    errno = 0;
-    if (!file.commit()) {
-        const int code = errno;
-        *error = file.errorString();
-        // On Linux a failed link of QSaveFile's unnamed temporary file (a name too long for
-        // the temporary copy, say) leaves the error text unset; errno still holds the reason.
-        if (*error == unset && code != 0)
-            *error = qt_error_string(code);
-        return false;
-    }
-    return true;
+    WholeFile file(path);
+    if (file.open() && file.write(encodeResultFile(lines)) && file.commit())
+        return true;
+    *error = file.errorString();
+    return false;
 }
 
 bool readResultFile(const QString &path, LineList *lines, QString *error)

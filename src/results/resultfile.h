@@ -12,7 +12,8 @@ QByteArray encodeResultFile(const LineList &lines);
 /// The lines of result-file bytes: BOM-selected UTF-16/UTF-8 or code page 932, cut at a NUL.
 LineList decodeResultFile(const QByteArray &bytes);
 
-/// Writes the lines to path all or nothing; false with the system's reason in error on failure.
+/// Writes the lines to path all or nothing: on failure any earlier file stays as it was, no
+/// new file is left, and error holds the system's reason.
 bool saveResultFile(const QString &path, const LineList &lines, QString *error);
 
 /// Reads and decodes the result file at path; false with the system's reason if it can't be read.

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "UnitGuide.h"
 #include "display/testareawidget.h"
+#include "faultyfiles.h"
 #include "pdfpages.h"
 #include "results/ReportU.h"
 #include "scriptedplatform.h"
@@ -98,6 +99,7 @@ private slots:
     void save_bothWaysSameBytes();
     void save_cancelledWritesNothing();
     void save_failureKeepsOldFile();
+    void save_fullDisk_keepsOldFileAndSaysWhy();
     void load_roundTrip();
     void load_damaged_data();
     void load_damaged();
@@ -158,6 +160,29 @@ void TestResultFiles::save_failureKeepsOldFile()
     QVERIFY(f.platform.messages.first().startsWith(
         QStringLiteral("ファイルを保存できませんでした。\n")));
     QVERIFY(f.platform.messages.first().size() > 20); // the system's reason follows
+    QCOMPARE(readAll(path), QByteArray("earlier result\r\n"));
+}
+
+void TestResultFiles::save_fullDisk_keepsOldFileAndSaysWhy()
+{
+    const QString why = usePrivateMounts();
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    Fixture f;
+    const QString folder = f.path(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(folder));
+    SmallTmpfs disk(folder, 4096);
+    QVERIFY2(disk.isMounted(), qPrintable(disk.errorString()));
+    const QString path = QDir(folder).filePath(QStringLiteral("結果.txt"));
+    QVERIFY(writeAll(path, "earlier result\r\n"));
+    QVERIFY2(disk.fill(QDir(folder).filePath(QStringLiteral("filler"))),
+             qPrintable(disk.errorString()));
+
+    f.form.MemoReport = workedExampleReport();
+    f.platform.saveNames.enqueue(path);
+    f.form.S1->trigger();
+    QCOMPARE(f.platform.messages, QStringList{QStringLiteral("ファイルを保存できませんでした。\n") +
+                                              qt_error_string(ENOSPC)});
     QCOMPARE(readAll(path), QByteArray("earlier result\r\n"));
 }
 

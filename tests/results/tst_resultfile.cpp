@@ -1,6 +1,7 @@
 #include "model/testpattern.h"
 #include "results/resultfile.h"
 
+#include "faultyfiles.h"
 #include "linelisttesting.h"
 #include "workedexample.h"
 
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <QtTest>
+
+#include <memory>
 
 // Readable names in failure messages.
 char *toString(const LoadError &error)
@@ -25,7 +28,32 @@ Q_DECLARE_METATYPE(LoadError)
 
 namespace {
 
+// What keeps a save from being written.
+enum class Fault
+{
+    FullDisk,       ///< not one page of the file system is free
+    NearlyFullDisk, ///< a page or two are free, less than the report needs
+    ReadOnly,       ///< the file system is mounted read-only
+    SizeLimit,      ///< RLIMIT_FSIZE lets no file grow past 100 bytes
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+namespace {
+
 const QStringList ExampleMisses{QStringLiteral("    0,    0"), QStringLiteral("    7,    5")};
+
+// A report of the given number of misses, all in cell (0, 0).
+QStringList reportOfMisses(int misses)
+{
+    QStringList lines = workedExampleReport().mid(0, 7);
+    for (int i = 0; i < misses; ++i)
+        lines << QStringLiteral("    0,    0");
+    lines << QString::asprintf("%5d ", misses) + QStringLiteral("個の点が認識できませんでした");
+    return lines;
+}
 
 // The same test without misses.
 QStringList noMissLines()
@@ -100,6 +128,8 @@ private slots:
     void save_replacesWithEncodedBytes();
     void failedSave_keepsEarlierFile_data();
     void failedSave_keepsEarlierFile();
+    void saveOnFaultyFileSystem_keepsEarlierFile_data();
+    void saveOnFaultyFileSystem_keepsEarlierFile();
     void failedRead_givesReason_data();
     void failedRead_givesReason();
 };
@@ -350,6 +380,94 @@ void TestResultFile::failedSave_keepsEarlierFile()
     QVERIFY2(error != QSaveFile().errorString(), qPrintable(error));
     QCOMPARE(readBytes(dir.filePath(earlier)), earlierBytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{earlier});
+}
+
+void TestResultFile::saveOnFaultyFileSystem_keepsEarlierFile_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<bool>("earlier"); // a result file of that name is there already
+    QTest::addColumn<QStringList>("report");
+    QTest::addColumn<int>("reason"); // the errno whose text the failure must give
+
+    // QFileDevice buffers writes of up to 16 KiB; larger ones go to the system at once. The
+    // large report is also larger than the two pages of the small disk.
+    const QStringList fits = workedExampleReport();
+    const QStringList large = reportOfMisses(3000);
+
+    QTest::newRow("full disk, over an earlier file, report fits the write buffer")
+        << Fault::FullDisk << true << fits << ENOSPC;
+    QTest::newRow("full disk, new name, report fits the write buffer")
+        << Fault::FullDisk << false << fits << ENOSPC;
+    QTest::newRow("full disk, over an earlier file, report larger than the write buffer")
+        << Fault::FullDisk << true << large << ENOSPC;
+    QTest::newRow("full disk, new name, report larger than the write buffer")
+        << Fault::FullDisk << false << large << ENOSPC;
+    QTest::newRow("disk fills up during the write, over an earlier file")
+        << Fault::NearlyFullDisk << true << large << ENOSPC;
+    QTest::newRow("disk fills up during the write, new name")
+        << Fault::NearlyFullDisk << false << large << ENOSPC;
+    QTest::newRow("read-only file system, over an earlier file")
+        << Fault::ReadOnly << true << fits << EROFS;
+    QTest::newRow("read-only file system, new name") << Fault::ReadOnly << false << fits << EROFS;
+    QTest::newRow("size limit, over an earlier file, report fits the write buffer")
+        << Fault::SizeLimit << true << fits << EFBIG;
+    QTest::newRow("size limit, new name, report larger than the write buffer")
+        << Fault::SizeLimit << false << large << EFBIG;
+}
+
+void TestResultFile::saveOnFaultyFileSystem_keepsEarlierFile()
+{
+    QFETCH(Fault, fault);
+    QFETCH(bool, earlier);
+    QFETCH(QStringList, report);
+    QFETCH(int, reason);
+    const qsizetype bytes = encodeResultFile(report).size();
+    QVERIFY(bytes < 16384 || bytes > 2 * 16384);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(folder));
+    std::unique_ptr<SmallTmpfs> disk;
+    if (fault != Fault::SizeLimit) {
+        const QString why = usePrivateMounts();
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        // Two pages: the earlier file takes one of them.
+        disk = std::make_unique<SmallTmpfs>(folder, 2 * 4096);
+        QVERIFY2(disk->isMounted(), qPrintable(disk->errorString()));
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("結果.txt"));
+    const QByteArray earlierBytes = fileBytes(noMissLines());
+    QStringList files;
+    if (earlier) {
+        QVERIFY(writeBytes(path, earlierBytes));
+        files << QStringLiteral("結果.txt");
+    }
+    if (fault == Fault::FullDisk) {
+        QVERIFY2(disk->fill(QDir(folder).filePath(QStringLiteral("filler"))),
+                 qPrintable(disk->errorString()));
+        files.prepend(QStringLiteral("filler"));
+    } else if (fault == Fault::ReadOnly) {
+        QVERIFY2(disk->remountReadOnly(), qPrintable(disk->errorString()));
+    }
+
+    QString error;
+    bool saved = false;
+    if (fault == Fault::SizeLimit) {
+        const FileSizeLimit limit(100);
+        QVERIFY(limit.isSet());
+        saved = saveResultFile(path, report, &error);
+    } else {
+        saved = saveResultFile(path, report, &error);
+    }
+    QVERIFY(!saved);
+    QCOMPARE(error, qt_error_string(reason));
+    if (earlier)
+        QCOMPARE(readBytes(path), earlierBytes);
+    else
+        QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), files);
 }
 
 void TestResultFile::failedRead_givesReason_data()
