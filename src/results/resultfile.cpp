@@ -8,6 +8,11 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Named as code page 932, not "Shift_JIS": that name may stand for the JIS table, which maps
@@ -16,6 +21,7 @@ constexpr char CodePage932[] = "windows-31j";
 
 const QString Tag = QStringLiteral("Pomerand");
 const QString NoMissSummary = QStringLiteral("認識できなかった点はありません.");
+const QString NotRegularFile = QStringLiteral("通常のファイルではありません");
 
 // Removes the characters of code 32 or less at both ends; QString::trimmed follows Unicode
 // white space instead, which keeps control characters and removes the ideographic space.
@@ -81,9 +87,36 @@ bool saveResultFile(const QString &path, const LineList &lines, QString *error)
 
 bool readResultFile(const QString &path, LineList *lines, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read: a named pipe would hold the program until something
+    // writes into it, and a device need never end. The name is looked at before opening,
+    // since opening some devices already does something; what was opened is looked at
+    // again in case the name was changed in between. It is opened and read without
+    // blocking: a regular file on disk takes no notice, and a special file that passes for
+    // a regular one fails instead of waiting.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status = {};
+    if (::stat(name.constData(), &status) != 0) {
+        *error = qt_error_string(errno);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        *error = NotRegularFile;
+        return false;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = qt_error_string(errno);
+        return false;
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        *error = NotRegularFile;
+        ::close(fd);
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         *error = file.errorString();
+        ::close(fd);
         return false;
     }
     const QByteArray bytes = file.readAll();

@@ -16,7 +16,8 @@ LineList decodeResultFile(const QByteArray &bytes);
 /// new file is left, and error holds the system's reason.
 bool saveResultFile(const QString &path, const LineList &lines, QString *error);
 
-/// Reads and decodes the result file at path; false with the system's reason if it can't be read.
+/// Reads and decodes the regular file at path, never waiting on it; false with a reason in
+/// error if it is something else (a named pipe, a device, a folder) or can't be read.
 bool readResultFile(const QString &path, LineList *lines, QString *error);
 
 /// Why a file's lines were refused as a result file, in the order the load checks them.

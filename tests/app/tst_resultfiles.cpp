@@ -12,11 +12,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <QtTest>
+
+#include <chrono>
+#include <sys/stat.h>
 
 namespace {
 
@@ -103,6 +107,8 @@ private slots:
     void load_roundTrip();
     void load_damaged_data();
     void load_damaged();
+    void load_notRegularFile_data();
+    void load_notRegularFile();
     void load_refusedDuringTest();
     void load_rebuildsMaskKeepsPicture();
     void load_eyeFromBoxNotFile();
@@ -333,6 +339,32 @@ void TestResultFiles::load_damaged()
     } else if (message != "Error:リスト処理") {
         QCOMPARE(f.form.testArea.image(), viewBefore); // nothing drawn
     }
+}
+
+void TestResultFiles::load_notRegularFile_data()
+{
+    QTest::addColumn<QString>("name"); // in the temporary folder, or absolute
+    QTest::newRow("named pipe") << QStringLiteral("x.txt");
+    QTest::newRow("folder") << QStringLiteral(".");
+    QTest::newRow("device") << QStringLiteral("/dev/null");
+}
+
+void TestResultFiles::load_notRegularFile()
+{
+    QFETCH(QString, name);
+    Fixture f;
+    const QString path = QDir::isAbsolutePath(name) ? name : f.path(name);
+    if (!QFileInfo::exists(path))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    // Should the pipe block the load, this ends the wait with an empty file instead.
+    const PipeWatchdog watchdog(path, std::chrono::seconds(3));
+    const QStringList before{"an earlier report"};
+    f.form.MemoReport = before;
+    f.platform.openNames.enqueue(path);
+    f.form.L1->trigger();
+    QCOMPARE(f.platform.messages, QStringList{"Error:リスト処理"});
+    QCOMPARE(f.form.MemoReport, before);
+    QVERIFY(!f.reportShown);
 }
 
 void TestResultFiles::load_refusedDuringTest()

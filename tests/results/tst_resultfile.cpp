@@ -13,7 +13,10 @@
 
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
+
+#include <sys/stat.h>
 
 // Readable names in failure messages.
 char *toString(const LoadError &error)
@@ -132,6 +135,8 @@ private slots:
     void saveOnFaultyFileSystem_keepsEarlierFile();
     void failedRead_givesReason_data();
     void failedRead_givesReason();
+    void read_onlyRegularFiles_data();
+    void read_onlyRegularFiles();
 };
 
 void TestResultFile::workedExample_encodeDecodeCheck()
@@ -468,6 +473,31 @@ void TestResultFile::saveOnFaultyFileSystem_keepsEarlierFile()
     else
         QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), files);
+}
+
+void TestResultFile::read_onlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("name"); // in the temporary folder, or absolute
+    QTest::newRow("named pipe") << QStringLiteral("x.txt");
+    QTest::newRow("device") << QStringLiteral("/dev/null");
+}
+
+void TestResultFile::read_onlyRegularFiles()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = QDir::isAbsolutePath(name) ? name : dir.filePath(name);
+    if (!QFile::exists(path))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    // Should the pipe block the read, this ends the wait with an empty file instead.
+    const PipeWatchdog watchdog(path, std::chrono::seconds(3));
+
+    LineList lines{QStringLiteral("kept")};
+    QString error;
+    QVERIFY(!readResultFile(path, &lines, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(lines, QStringList{QStringLiteral("kept")});
 }
 
 void TestResultFile::failedRead_givesReason_data()
