@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +24,10 @@ const QString Tag = QStringLiteral("Pomerand");
 const QString NoMissSummary = QStringLiteral("認識できなかった点はありません.");
 const QString NotRegularFile = QStringLiteral("通常のファイルではありません");
 
+// The seven header lines, at most 99,999 miss lines (the summary counts them in five
+// digits) and the summary.
+constexpr qsizetype MostResultLines = 7 + 99999 + 1;
+
 // Removes the characters of code 32 or less at both ends; QString::trimmed follows Unicode
 // white space instead, which keeps control characters and removes the ideographic space.
 QStringView trimControl(QStringView text)
@@ -34,6 +39,26 @@ QStringView trimControl(QStringView text)
     while (end > begin && text.at(end - 1).unicode() <= 32)
         --end;
     return text.mid(begin, end - begin);
+}
+
+// Decodes piece by piece into one text of the final size. Each of the program's encodings
+// gives at most one UTF-16 unit per byte, but the decoder asks room for more: code page
+// 932 for two per byte, which for the whole file at once would hold four times its size.
+QString decodeAll(QStringDecoder &decoder, QByteArrayView bytes)
+{
+    constexpr qsizetype Piece = 64 * 1024;
+    const qsizetype room = decoder.requiredSpace(std::min(Piece, bytes.size()));
+    QString text(std::min(decoder.requiredSpace(bytes.size()), bytes.size()) + room,
+                 Qt::Uninitialized);
+    qsizetype used = 0;
+    for (qsizetype done = 0; done < bytes.size(); done += Piece) {
+        const QByteArrayView piece = bytes.sliced(done, std::min(Piece, bytes.size() - done));
+        if (text.size() - used < decoder.requiredSpace(piece.size()))
+            text.resize(used + decoder.requiredSpace(bytes.size() - done));
+        used = decoder.appendToBuffer(text.data() + used, piece) - text.constData();
+    }
+    text.truncate(used);
+    return text;
 }
 
 QString decodeText(const QByteArray &bytes)
@@ -51,11 +76,11 @@ QString decodeText(const QByteArray &bytes)
             // The mark is skipped here; a second one right after it is text, so the decoder
             // must not swallow it as well.
             QStringDecoder decoder(mark.encoding, QStringConverter::Flag::ConvertInitialBom);
-            return decoder.decode(QByteArrayView(bytes).sliced(mark.bytes.size()));
+            return decodeAll(decoder, QByteArrayView(bytes).sliced(mark.bytes.size()));
         }
     }
     QStringDecoder decoder(CodePage932);
-    return decoder.decode(bytes);
+    return decodeAll(decoder, bytes);
 }
 
 } // namespace
@@ -73,7 +98,9 @@ LineList decodeResultFile(const QByteArray &bytes)
     const qsizetype nul = text.indexOf(QChar(0));
     if (nul >= 0)
         text.truncate(nul);
-    return LineList::fromText(text);
+    // However its middle reads, a text of more lines fails the checks on its first line,
+    // its last line or its number of lines; keeping only those bounds the list.
+    return LineList::fromText(text, MostResultLines);
 }
 
 bool saveResultFile(const QString &path, const LineList &lines, QString *error)

@@ -10,6 +10,8 @@
 QByteArray encodeResultFile(const LineList &lines);
 
 /// The lines of result-file bytes: BOM-selected UTF-16/UTF-8 or code page 932, cut at a NUL.
+/// A text of more lines than any result file holds (100,007) gives its first 100,007 lines
+/// and its last one, which the load checks refuse as they would the whole text.
 LineList decodeResultFile(const QByteArray &bytes);
 
 /// Writes the lines to path all or nothing: on failure any earlier file stays as it was, no

@@ -14,9 +14,14 @@
 #include <QtTest>
 
 #include <chrono>
+#include <csignal>
 #include <memory>
+#include <new>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Readable names in failure messages.
 char *toString(const LoadError &error)
@@ -137,6 +142,7 @@ private slots:
     void failedRead_givesReason();
     void read_onlyRegularFiles_data();
     void read_onlyRegularFiles();
+    void read_manyLineBreaks_takesFewTimesTheFileSize();
 };
 
 void TestResultFile::workedExample_encodeDecodeCheck()
@@ -210,6 +216,26 @@ void TestResultFile::decode_data()
                                                           "a\0\0\0b\0",
                                                           8)
                                             << QStringList{"a"};
+    // Texts longer than the 64 KiB pieces the decoder takes, a character cut at each edge.
+    const QString ketsu = QString(40000, QChar(0x7D50));
+    QTest::newRow("code page 932, long")
+        << QByteArray("a") + QByteArray("\x8C\x8B").repeated(40000) << QStringList{"a" + ketsu};
+    QTest::newRow("UTF-8 BOM, long")
+        << QByteArray("\xEF\xBB\xBF") + ketsu.toUtf8() + "\nx" << QStringList{ketsu, "x"};
+    const QString pair = QString::fromUtf16(u"\U0001F600");
+    const QString beforePair(32767, QLatin1Char('a'));
+    QTest::newRow("UTF-16LE BOM, long")
+        << QByteArray("\xFF\xFE") +
+               QStringEncoder(QStringEncoder::Utf16LE).encode(beforePair + pair)
+        << QStringList{beforePair + pair};
+    // A result file holds at most 100,007 lines; of a longer text the lines up to there and
+    // the last line are enough to refuse it.
+    const QStringList most = QStringList(100007, QStringLiteral("x")) << QStringLiteral("end");
+    QTest::newRow("100,008 lines") << QByteArray("x\n").repeated(100007) + "end" << most;
+    QTest::newRow("150,000 lines") << QByteArray("x\n").repeated(149999) + "end\r\n" << most;
+    QTest::newRow("150,000 lines, the last one empty")
+        << QByteArray("x\r").repeated(149999) + "\n\r"
+        << (QStringList(100007, QStringLiteral("x")) << QString());
     QTest::newRow("BOM only") << QByteArray("\xEF\xBB\xBF") << QStringList();
     QTest::newRow("second BOM is text")
         << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << QStringList{QStringLiteral("\uFEFFx")};
@@ -287,6 +313,27 @@ void TestResultFile::check_data()
     largest[5] = QStringLiteral("表示サイズ: 1/200");
     QTest::newRow("200 columns with size 1/200")
         << fileBytes(largest) << LoadError::None << 10 << 200 << 10 << 200 << ExampleMisses;
+
+    // A file can hold at most 99,999 miss lines, as its summary counts them in five digits.
+    auto longReport = [&](int missLines, const QString &first, const QString &summary) {
+        QStringList lines = example.mid(0, 7);
+        lines[0] = first;
+        for (int i = 0; i < missLines; ++i)
+            lines << QStringLiteral("    0,    0");
+        return fileBytes(lines << summary);
+    };
+    const QString tag = example.first();
+    const QString most = QStringLiteral("99999 個の点が認識できませんでした");
+    QTest::newRow("99,999 misses, the most a file holds")
+        << longReport(99999, tag, most) << LoadError::None << 0 << 8 << 0 << 8
+        << QStringList(99999, QStringLiteral("    0,    0"));
+    refused("100,000 miss lines", longReport(100000, tag, most), LoadError::NotOurs3);
+    refused("250,000 miss lines", longReport(250000, tag, most), LoadError::NotOurs3);
+    refused("250,000 miss lines without the tag", longReport(250000, QStringLiteral("x"), most),
+            LoadError::NotOurs1);
+    refused("250,000 miss lines, no count in the last line",
+            longReport(250000, tag, QStringLiteral("x")), LoadError::NotOurs2);
+    refused("250,000 empty lines", QByteArray(250000, '\n'), LoadError::NotOurs1);
 
     accepted("LF line ends", fileBytes(example, "\n"));
     accepted("CR line ends", fileBytes(example, "\r"));
@@ -498,6 +545,57 @@ void TestResultFile::read_onlyRegularFiles()
     QVERIFY(!readResultFile(path, &lines, &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(lines, QStringList{QStringLiteral("kept")});
+}
+
+void TestResultFile::read_manyLineBreaks_takesFewTimesTheFileSize()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString small = dir.filePath(QStringLiteral("small.txt"));
+    QVERIFY(writeBytes(small, fileBytes(workedExampleReport())));
+    const QString path = dir.filePath(QStringLiteral("breaks.txt"));
+    const qint64 size = 52'000'000;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray block(1'000'000, '\n');
+        for (qint64 written = 0; written < size; written += block.size())
+            QCOMPARE(file.write(block), block.size());
+    }
+
+    // The load runs in a child whose address space may grow by no more than four times the
+    // file's size; running out of it ends the child.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // No stack trace from the test's crash handler: the child just ends.
+        for (int signal : {SIGABRT, SIGSEGV, SIGBUS})
+            std::signal(signal, SIG_DFL);
+        LineList lines;
+        QString error;
+        // Once before the limit, so that what the first read sets up does not count.
+        readResultFile(small, &lines, &error);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            ::_exit(2);
+        const rlim_t used = statm.readAll().split(' ').first().toULongLong() * ::getpagesize();
+        const rlimit limit{used + 4 * rlim_t(size), RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(3);
+        try {
+            const bool read = readResultFile(path, &lines, &error);
+            const ResultFileCheck check =
+                checkResultFile(lines, options::columnsItems(), options::sizeItems());
+            ::_exit(read && check.error == LoadError::NotOurs1 ? 0 : 1);
+        } catch (const std::bad_alloc &) {
+            ::_exit(4);
+        }
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != 4,
+             "the load ran out of four times the file's size");
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 void TestResultFile::failedRead_givesReason_data()
