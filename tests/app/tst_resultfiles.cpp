@@ -119,6 +119,8 @@ private slots:
     void printPicture_noMisses();
     void printPicture_onePagePdf();
     void printPicture_damagedMissLine();
+    void print_fullDisk_keepsOldFileAndSaysWhy_data();
+    void print_fullDisk_keepsOldFileAndSaysWhy();
 };
 
 void TestResultFiles::save_emptyReport()
@@ -496,6 +498,48 @@ void TestResultFiles::printPicture_damagedMissLine()
     const QByteArray pdf = readAll(f.path("damaged.pdf"));
     QVERIFY(pdf.trimmed().endsWith("%%EOF"));
     QCOMPARE(pdfPageCount(pdf), 1);
+}
+
+void TestResultFiles::print_fullDisk_keepsOldFileAndSaysWhy_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("earlier"); // a PDF file of that name is there already
+    QTest::newRow("text, over an earlier file") << "TextPrint" << true;
+    QTest::newRow("text, new name") << "TextPrint" << false;
+    QTest::newRow("picture, over an earlier file") << "PicturePrint" << true;
+    QTest::newRow("picture, new name") << "PicturePrint" << false;
+}
+
+void TestResultFiles::print_fullDisk_keepsOldFileAndSaysWhy()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, earlier);
+    const QString why = usePrivateMounts();
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    Fixture f;
+    const QString folder = f.path(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(folder));
+    SmallTmpfs disk(folder, 4096);
+    QVERIFY2(disk.isMounted(), qPrintable(disk.errorString()));
+    const QString name = QStringLiteral("disk/result.pdf");
+    if (earlier)
+        QVERIFY(writeAll(f.path(name), "%PDF earlier print"));
+    QVERIFY2(disk.fill(QDir(folder).filePath(QStringLiteral("filler"))),
+             qPrintable(disk.errorString()));
+
+    f.form.MemoReport = workedExampleReport();
+    f.form.LBoxErrPoints = QStringList({"    0,    0", "    7,    5"});
+    f.platform.answers.enqueue(Platform::Answer::Yes);
+    f.printTo(name);
+    f.form.findChild<QAction *>(item)->trigger();
+    QCOMPARE(f.platform.printDialogs, 1);
+    QCOMPARE(f.platform.messages,
+             QStringList{QStringLiteral("印刷できませんでした\n") + qt_error_string(ENOSPC)});
+    if (earlier)
+        QCOMPARE(readAll(f.path(name)), QByteArray("%PDF earlier print"));
+    else
+        QVERIFY(!QFile::exists(f.path(name)));
 }
 
 QTEST_MAIN(TestResultFiles)
