@@ -3,6 +3,7 @@
 #include "AboutU.h"
 #include "UnitGuide.h"
 #include "results/ReportU.h"
+#include "results/printdocument.h"
 #include "results/printlayout.h"
 #include "results/resultfile.h"
 #include "run/guidance.h"
@@ -790,53 +791,55 @@ void TFormMain::PrintPicture()
 
 namespace {
 
-const char *const PrintFailed = "印刷できませんでした";
-
 // The printable area of the page in printer pixels.
 QSize printablePage(const QPrinter &printer)
 {
     return printer.pageLayout().paintRectPixels(printer.resolution()).size();
 }
 
-// Ends the document, which sends it; false when the printer failed on the way.
-bool endDocument(QPainter &painter, const QPrinter &printer)
-{
-    return painter.end() && printer.printerState() != QPrinter::Error;
-}
-
 } // namespace
 
-bool TFormMain::beginDocument(QPrinter &printer, QPainter &painter)
+void TFormMain::showPrintFailure(const QString &reason)
+{
+    QString text = QStringLiteral("印刷できませんでした");
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    m_platform.showMessage(this, text);
+}
+
+bool TFormMain::beginDocument(QPrinter &printer, PrintDocument &document, QPainter &painter)
 {
     if (!m_platform.choosePrinter(this, &printer))
         return false;
-    if (painter.begin(&printer))
+    if (document.begin(painter))
         return true;
-    m_platform.showMessage(this, QString::fromUtf8(PrintFailed));
+    showPrintFailure(document.errorString());
     return false;
 }
 
 void TFormMain::PrintReportText()
 {
     QPrinter printer(QPrinter::HighResolution);
+    PrintDocument document(printer);
     QPainter painter;
-    if (!beginDocument(printer, painter))
+    if (!beginDocument(printer, document, painter))
         return;
     bool pageFailed = false;
     printTextLines(painter, printablePage(printer), reportFont(), m_run.report(),
-                   [&printer, &pageFailed] {
-                       pageFailed = pageFailed || !printer.newPage();
+                   [&document, &pageFailed] {
+                       pageFailed = pageFailed || !document.newPage();
                        return !pageFailed;
                    });
-    if (!endDocument(painter, printer) || pageFailed)
-        m_platform.showMessage(this, QString::fromUtf8(PrintFailed));
+    if (!document.end(painter) || pageFailed)
+        showPrintFailure(document.errorString());
 }
 
 void TFormMain::PrintResultPicture()
 {
     QPrinter printer(QPrinter::HighResolution);
+    PrintDocument document(printer);
     QPainter painter;
-    if (!beginDocument(printer, painter))
+    if (!beginDocument(printer, document, painter))
         return;
     PictureLayout layout;
     const bool drawn =
@@ -847,9 +850,9 @@ void TFormMain::PrintResultPicture()
     PrintWidth = layout.printWidthCm;
     PrintHeight = layout.printHeightCm;
     // The document is ended in every case, also after a damaged miss line.
-    const bool ended = endDocument(painter, printer);
+    const bool ended = document.end(painter);
     if (!drawn)
         m_platform.showMessage(this, QStringLiteral("Error:リスト処理"));
     else if (!ended)
-        m_platform.showMessage(this, QString::fromUtf8(PrintFailed));
+        showPrintFailure(document.errorString());
 }

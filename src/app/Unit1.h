@@ -14,6 +14,7 @@ class TFormAbout;
 class TFormGuide;
 class TFormReport;
 class MarkImage;
+class PrintDocument;
 class TestAreaWidget;
 class QAction;
 class QComboBox;
@@ -196,7 +197,9 @@ private:
     void applyGridChange(const options::GridChange &change);
     void confirmQuit();
     /// Print dialog, then the document begun on the chosen printer; a failure is reported.
-    bool beginDocument(QPrinter &printer, QPainter &painter);
+    bool beginDocument(QPrinter &printer, PrintDocument &document, QPainter &painter);
+    /// The print failure message, with the system's reason when there is one.
+    void showPrintFailure(const QString &reason);
     void showSample(const QImage &pattern);
     void openAddress(const QUrl &url);
 

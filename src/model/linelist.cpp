@@ -13,7 +13,32 @@ LineList::LineList(const QStringList &lines)
 
 LineList::LineList(std::initializer_list<QString> lines) : LineList(QStringList(lines)) {}
 
-LineList LineList::fromText(const QString &text)
+namespace {
+
+// The start of the line that ends at end: just after the line break before it.
+qsizetype lastLineBegin(const char16_t *chars, qsizetype end)
+{
+    qsizetype begin = end;
+    while (begin > 0 && chars[begin - 1] != u'\r' && chars[begin - 1] != u'\n')
+        --begin;
+    return begin;
+}
+
+// The end of a text's last line: before its final line break, if any.
+qsizetype lastLineEnd(const char16_t *chars, qsizetype size)
+{
+    qsizetype end = size;
+    if (end > 0 && chars[end - 1] == u'\n')
+        --end;
+    // CR LF is one break, LF CR two.
+    if (end > 0 && chars[end - 1] == u'\r' && (end == size || chars[end] == u'\n'))
+        --end;
+    return end;
+}
+
+} // namespace
+
+LineList LineList::fromText(const QString &text, qsizetype maxLines)
 {
     LineList lines;
     lines.m_text = text;
@@ -25,6 +50,12 @@ LineList LineList::fromText(const QString &text)
         // Most characters are above both breaks; one comparison passes them.
         if (ch > u'\r' || (ch != u'\r' && ch != u'\n'))
             continue;
+        if (lines.m_spans.size() == maxLines) {
+            const qsizetype end = lastLineEnd(chars, size);
+            const qsizetype last = lastLineBegin(chars, end);
+            lines.m_spans.append({last, end - last});
+            return lines;
+        }
         lines.m_spans.append({begin, i - begin});
         if (ch == u'\r' && i + 1 < size && chars[i + 1] == u'\n')
             ++i;

@@ -21,8 +21,9 @@ public:
     LineList(std::initializer_list<QString> lines);
 
     /// The lines of text, broken at CR LF, a lone CR or a lone LF; a break at the very end
-    /// opens no further line.
-    static LineList fromText(const QString &text);
+    /// opens no further line. With maxLines of 0 or more, a text of more lines gives its
+    /// first maxLines lines and its last one, the others left out.
+    static LineList fromText(const QString &text, qsizetype maxLines = -1);
 
     qsizetype size() const { return m_spans.size(); }
     bool isEmpty() const { return m_spans.isEmpty(); }

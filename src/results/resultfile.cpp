@@ -2,13 +2,17 @@
 
 #include "model/textnumbers.h"
 #include "report.h"
+#include "wholefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +22,11 @@ constexpr char CodePage932[] = "windows-31j";
 
 const QString Tag = QStringLiteral("Pomerand");
 const QString NoMissSummary = QStringLiteral("認識できなかった点はありません.");
+const QString NotRegularFile = QStringLiteral("通常のファイルではありません");
+
+// The seven header lines, at most 99,999 miss lines (the summary counts them in five
+// digits) and the summary.
+constexpr qsizetype MostResultLines = 7 + 99999 + 1;
 
 // Removes the characters of code 32 or less at both ends; QString::trimmed follows Unicode
 // white space instead, which keeps control characters and removes the ideographic space.
@@ -30,6 +39,26 @@ QStringView trimControl(QStringView text)
     while (end > begin && text.at(end - 1).unicode() <= 32)
         --end;
     return text.mid(begin, end - begin);
+}
+
+// Decodes piece by piece into one text of the final size. Each of the program's encodings
+// gives at most one UTF-16 unit per byte, but the decoder asks room for more: code page
+// 932 for two per byte, which for the whole file at once would hold four times its size.
+QString decodeAll(QStringDecoder &decoder, QByteArrayView bytes)
+{
+    constexpr qsizetype Piece = 64 * 1024;
+    const qsizetype room = decoder.requiredSpace(std::min(Piece, bytes.size()));
+    QString text(std::min(decoder.requiredSpace(bytes.size()), bytes.size()) + room,
+                 Qt::Uninitialized);
+    qsizetype used = 0;
+    for (qsizetype done = 0; done < bytes.size(); done += Piece) {
+        const QByteArrayView piece = bytes.sliced(done, std::min(Piece, bytes.size() - done));
+        if (text.size() - used < decoder.requiredSpace(piece.size()))
+            text.resize(used + decoder.requiredSpace(bytes.size() - done));
+        used = decoder.appendToBuffer(text.data() + used, piece) - text.constData();
+    }
+    text.truncate(used);
+    return text;
 }
 
 QString decodeText(const QByteArray &bytes)
@@ -47,11 +76,11 @@ QString decodeText(const QByteArray &bytes)
             // The mark is skipped here; a second one right after it is text, so the decoder
             // must not swallow it as well.
             QStringDecoder decoder(mark.encoding, QStringConverter::Flag::ConvertInitialBom);
-            return decoder.decode(QByteArrayView(bytes).sliced(mark.bytes.size()));
+            return decodeAll(decoder, QByteArrayView(bytes).sliced(mark.bytes.size()));
         }
     }
     QStringDecoder decoder(CodePage932);
-    return decoder.decode(bytes);
+    return decodeAll(decoder, bytes);
 }
 
 } // namespace
@@ -69,41 +98,52 @@ LineList decodeResultFile(const QByteArray &bytes)
     const qsizetype nul = text.indexOf(QChar(0));
     if (nul >= 0)
         text.truncate(nul);
-    return LineList::fromText(text);
+    // However its middle reads, a text of more lines fails the checks on its first line,
+    // its last line or its number of lines; keeping only those bounds the list.
+    return LineList::fromText(text, MostResultLines);
 }
 
 bool saveResultFile(const QString &path, const LineList &lines, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = encodeResultFile(lines);
-    if (file.write(bytes) != bytes.size()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    const QString unset = file.errorString();
-    errno = 0;
-    if (!file.commit()) {
-        const int code = errno;
-        *error = file.errorString();
-        // On Linux a failed link of QSaveFile's unnamed temporary file (a name too long for
-        // the temporary copy, say) leaves the error text unset; errno still holds the reason.
-        if (*error == unset && code != 0)
-            *error = qt_error_string(code);
-        return false;
-    }
-    return true;
+    WholeFile file(path);
+    if (file.open() && file.write(encodeResultFile(lines)) && file.commit())
+        return true;
+    *error = file.errorString();
+    return false;
 }
 
 bool readResultFile(const QString &path, LineList *lines, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read: a named pipe would hold the program until something
+    // writes into it, and a device need never end. The name is looked at before opening,
+    // since opening some devices already does something; what was opened is looked at
+    // again in case the name was changed in between. It is opened and read without
+    // blocking: a regular file on disk takes no notice, and a special file that passes for
+    // a regular one fails instead of waiting.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status = {};
+    if (::stat(name.constData(), &status) != 0) {
+        *error = qt_error_string(errno);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        *error = NotRegularFile;
+        return false;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = qt_error_string(errno);
+        return false;
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        *error = NotRegularFile;
+        ::close(fd);
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         *error = file.errorString();
+        ::close(fd);
         return false;
     }
     const QByteArray bytes = file.readAll();

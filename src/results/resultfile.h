@@ -10,12 +10,16 @@
 QByteArray encodeResultFile(const LineList &lines);
 
 /// The lines of result-file bytes: BOM-selected UTF-16/UTF-8 or code page 932, cut at a NUL.
+/// A text of more lines than any result file holds (100,007) gives its first 100,007 lines
+/// and its last one, which the load checks refuse as they would the whole text.
 LineList decodeResultFile(const QByteArray &bytes);
 
-/// Writes the lines to path all or nothing; false with the system's reason in error on failure.
+/// Writes the lines to path all or nothing: on failure any earlier file stays as it was, no
+/// new file is left, and error holds the system's reason.
 bool saveResultFile(const QString &path, const LineList &lines, QString *error);
 
-/// Reads and decodes the result file at path; false with the system's reason if it can't be read.
+/// Reads and decodes the regular file at path, never waiting on it; false with a reason in
+/// error if it is something else (a named pipe, a device, a folder) or can't be read.
 bool readResultFile(const QString &path, LineList *lines, QString *error);
 
 /// Why a file's lines were refused as a result file, in the order the load checks them.

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "UnitGuide.h"
 #include "display/testareawidget.h"
+#include "faultyfiles.h"
 #include "pdfpages.h"
 #include "results/ReportU.h"
 #include "scriptedplatform.h"
@@ -11,11 +12,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <QtTest>
+
+#include <chrono>
+#include <sys/stat.h>
 
 namespace {
 
@@ -98,9 +103,12 @@ private slots:
     void save_bothWaysSameBytes();
     void save_cancelledWritesNothing();
     void save_failureKeepsOldFile();
+    void save_fullDisk_keepsOldFileAndSaysWhy();
     void load_roundTrip();
     void load_damaged_data();
     void load_damaged();
+    void load_notRegularFile_data();
+    void load_notRegularFile();
     void load_refusedDuringTest();
     void load_rebuildsMaskKeepsPicture();
     void load_eyeFromBoxNotFile();
@@ -111,6 +119,8 @@ private slots:
     void printPicture_noMisses();
     void printPicture_onePagePdf();
     void printPicture_damagedMissLine();
+    void print_fullDisk_keepsOldFileAndSaysWhy_data();
+    void print_fullDisk_keepsOldFileAndSaysWhy();
 };
 
 void TestResultFiles::save_emptyReport()
@@ -158,6 +168,29 @@ void TestResultFiles::save_failureKeepsOldFile()
     QVERIFY(f.platform.messages.first().startsWith(
         QStringLiteral("ファイルを保存できませんでした。\n")));
     QVERIFY(f.platform.messages.first().size() > 20); // the system's reason follows
+    QCOMPARE(readAll(path), QByteArray("earlier result\r\n"));
+}
+
+void TestResultFiles::save_fullDisk_keepsOldFileAndSaysWhy()
+{
+    const QString why = usePrivateMounts();
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    Fixture f;
+    const QString folder = f.path(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(folder));
+    SmallTmpfs disk(folder, 4096);
+    QVERIFY2(disk.isMounted(), qPrintable(disk.errorString()));
+    const QString path = QDir(folder).filePath(QStringLiteral("結果.txt"));
+    QVERIFY(writeAll(path, "earlier result\r\n"));
+    QVERIFY2(disk.fill(QDir(folder).filePath(QStringLiteral("filler"))),
+             qPrintable(disk.errorString()));
+
+    f.form.testRun().takeReport(workedExampleReport());
+    f.platform.saveNames.enqueue(path);
+    f.form.S1->trigger();
+    QCOMPARE(f.platform.messages, QStringList{QStringLiteral("ファイルを保存できませんでした。\n") +
+                                              qt_error_string(ENOSPC)});
     QCOMPARE(readAll(path), QByteArray("earlier result\r\n"));
 }
 
@@ -310,6 +343,32 @@ void TestResultFiles::load_damaged()
     }
 }
 
+void TestResultFiles::load_notRegularFile_data()
+{
+    QTest::addColumn<QString>("name"); // in the temporary folder, or absolute
+    QTest::newRow("named pipe") << QStringLiteral("x.txt");
+    QTest::newRow("folder") << QStringLiteral(".");
+    QTest::newRow("device") << QStringLiteral("/dev/null");
+}
+
+void TestResultFiles::load_notRegularFile()
+{
+    QFETCH(QString, name);
+    Fixture f;
+    const QString path = QDir::isAbsolutePath(name) ? name : f.path(name);
+    if (!QFileInfo::exists(path))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    // Should the pipe block the load, this ends the wait with an empty file instead.
+    const PipeWatchdog watchdog(path, std::chrono::seconds(3));
+    const QStringList before{"an earlier report"};
+    f.form.testRun().takeReport(before);
+    f.platform.openNames.enqueue(path);
+    f.form.L1->trigger();
+    QCOMPARE(f.platform.messages, QStringList{"Error:リスト処理"});
+    QCOMPARE(f.form.testRun().report(), before);
+    QVERIFY(!f.reportShown);
+}
+
 void TestResultFiles::load_refusedDuringTest()
 {
     Fixture f;
@@ -439,6 +498,48 @@ void TestResultFiles::printPicture_damagedMissLine()
     const QByteArray pdf = readAll(f.path("damaged.pdf"));
     QVERIFY(pdf.trimmed().endsWith("%%EOF"));
     QCOMPARE(pdfPageCount(pdf), 1);
+}
+
+void TestResultFiles::print_fullDisk_keepsOldFileAndSaysWhy_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("earlier"); // a PDF file of that name is there already
+    QTest::newRow("text, over an earlier file") << "TextPrint" << true;
+    QTest::newRow("text, new name") << "TextPrint" << false;
+    QTest::newRow("picture, over an earlier file") << "PicturePrint" << true;
+    QTest::newRow("picture, new name") << "PicturePrint" << false;
+}
+
+void TestResultFiles::print_fullDisk_keepsOldFileAndSaysWhy()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, earlier);
+    const QString why = usePrivateMounts();
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    Fixture f;
+    const QString folder = f.path(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(folder));
+    SmallTmpfs disk(folder, 4096);
+    QVERIFY2(disk.isMounted(), qPrintable(disk.errorString()));
+    const QString name = QStringLiteral("disk/result.pdf");
+    if (earlier)
+        QVERIFY(writeAll(f.path(name), "%PDF earlier print"));
+    QVERIFY2(disk.fill(QDir(folder).filePath(QStringLiteral("filler"))),
+             qPrintable(disk.errorString()));
+
+    f.form.testRun().takeReport(workedExampleReport());
+    f.form.testRun().takeMisses(QStringList({"    0,    0", "    7,    5"}));
+    f.platform.answers.enqueue(Platform::Answer::Yes);
+    f.printTo(name);
+    f.form.findChild<QAction *>(item)->trigger();
+    QCOMPARE(f.platform.printDialogs, 1);
+    QCOMPARE(f.platform.messages,
+             QStringList{QStringLiteral("印刷できませんでした\n") + qt_error_string(ENOSPC)});
+    if (earlier)
+        QCOMPARE(readAll(f.path(name)), QByteArray("%PDF earlier print"));
+    else
+        QVERIFY(!QFile::exists(f.path(name)));
 }
 
 QTEST_MAIN(TestResultFiles)

@@ -12,6 +12,8 @@ private slots:
     void appendedLines_readBack();
     void range_keepsItsLines_whenTheListChanges();
     void linesOfTheListItself_areCopied();
+    void fromText_atMost_keepsFirstLinesAndLast_data();
+    void fromText_atMost_keepsFirstLinesAndLast();
 };
 
 void TestLineList::appendedLines_readBack()
@@ -70,6 +72,36 @@ void TestLineList::linesOfTheListItself_areCopied()
     LineList twice{QStringLiteral("a"), QStringLiteral("b")};
     twice << twice;
     QCOMPARE(twice.toStringList(), QStringList({"a", "b", "a", "b"}));
+}
+
+void TestLineList::fromText_atMost_keepsFirstLinesAndLast_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines"); // with at most 3 lines and the last
+
+    QTest::newRow("fewer") << "a\nb" << QStringList{"a", "b"};
+    QTest::newRow("one more, so all") << "a\nb\nc\nd\r\n" << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("more") << "a\nb\nc\nd\ne\nf" << QStringList{"a", "b", "c", "f"};
+    QTest::newRow("more, CR LF at the end") << "a\nb\nc\nd\ne\r\n"
+                                            << QStringList{"a", "b", "c", "e"};
+    QTest::newRow("more, CR at the end") << "a\rb\rc\rd\re\r" << QStringList{"a", "b", "c", "e"};
+    QTest::newRow("more, the last one empty") << "a\nb\nc\nd\ne\r\n\r\n"
+                                              << QStringList{"a", "b", "c", ""};
+    QTest::newRow("more, LF CR at the end is two breaks")
+        << "a\nb\nc\nd\ne\n\r" << QStringList{"a", "b", "c", ""};
+    QTest::newRow("more, CR before CR LF") << "a\nb\nc\nd\ne\r\r\n"
+                                           << QStringList{"a", "b", "c", ""};
+}
+
+void TestLineList::fromText_atMost_keepsFirstLinesAndLast()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QCOMPARE(LineList::fromText(text, 3), lines);
+    // Without a bound every line is kept, and the first and last are the same.
+    const LineList all = LineList::fromText(text);
+    QCOMPARE(all.first(), lines.first());
+    QCOMPARE(all.last(), lines.last());
 }
 
 QTEST_APPLESS_MAIN(TestLineList)

@@ -1,6 +1,7 @@
 #include "model/testpattern.h"
 #include "results/resultfile.h"
 
+#include "faultyfiles.h"
 #include "linelisttesting.h"
 #include "workedexample.h"
 
@@ -11,6 +12,16 @@
 #include <QTemporaryDir>
 
 #include <QtTest>
+
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <new>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Readable names in failure messages.
 char *toString(const LoadError &error)
@@ -25,7 +36,32 @@ Q_DECLARE_METATYPE(LoadError)
 
 namespace {
 
+// What keeps a save from being written.
+enum class Fault
+{
+    FullDisk,       ///< not one page of the file system is free
+    NearlyFullDisk, ///< a page or two are free, less than the report needs
+    ReadOnly,       ///< the file system is mounted read-only
+    SizeLimit,      ///< RLIMIT_FSIZE lets no file grow past 100 bytes
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+namespace {
+
 const QStringList ExampleMisses{QStringLiteral("    0,    0"), QStringLiteral("    7,    5")};
+
+// A report of the given number of misses, all in cell (0, 0).
+QStringList reportOfMisses(int misses)
+{
+    QStringList lines = workedExampleReport().mid(0, 7);
+    for (int i = 0; i < misses; ++i)
+        lines << QStringLiteral("    0,    0");
+    lines << QString::asprintf("%5d ", misses) + QStringLiteral("個の点が認識できませんでした");
+    return lines;
+}
 
 // The same test without misses.
 QStringList noMissLines()
@@ -100,8 +136,13 @@ private slots:
     void save_replacesWithEncodedBytes();
     void failedSave_keepsEarlierFile_data();
     void failedSave_keepsEarlierFile();
+    void saveOnFaultyFileSystem_keepsEarlierFile_data();
+    void saveOnFaultyFileSystem_keepsEarlierFile();
     void failedRead_givesReason_data();
     void failedRead_givesReason();
+    void read_onlyRegularFiles_data();
+    void read_onlyRegularFiles();
+    void read_manyLineBreaks_takesFewTimesTheFileSize();
 };
 
 void TestResultFile::workedExample_encodeDecodeCheck()
@@ -175,6 +216,26 @@ void TestResultFile::decode_data()
                                                           "a\0\0\0b\0",
                                                           8)
                                             << QStringList{"a"};
+    // Texts longer than the 64 KiB pieces the decoder takes, a character cut at each edge.
+    const QString ketsu = QString(40000, QChar(0x7D50));
+    QTest::newRow("code page 932, long")
+        << QByteArray("a") + QByteArray("\x8C\x8B").repeated(40000) << QStringList{"a" + ketsu};
+    QTest::newRow("UTF-8 BOM, long")
+        << QByteArray("\xEF\xBB\xBF") + ketsu.toUtf8() + "\nx" << QStringList{ketsu, "x"};
+    const QString pair = QString::fromUtf16(u"\U0001F600");
+    const QString beforePair(32767, QLatin1Char('a'));
+    QTest::newRow("UTF-16LE BOM, long")
+        << QByteArray("\xFF\xFE") +
+               QStringEncoder(QStringEncoder::Utf16LE).encode(beforePair + pair)
+        << QStringList{beforePair + pair};
+    // A result file holds at most 100,007 lines; of a longer text the lines up to there and
+    // the last line are enough to refuse it.
+    const QStringList most = QStringList(100007, QStringLiteral("x")) << QStringLiteral("end");
+    QTest::newRow("100,008 lines") << QByteArray("x\n").repeated(100007) + "end" << most;
+    QTest::newRow("150,000 lines") << QByteArray("x\n").repeated(149999) + "end\r\n" << most;
+    QTest::newRow("150,000 lines, the last one empty")
+        << QByteArray("x\r").repeated(149999) + "\n\r"
+        << (QStringList(100007, QStringLiteral("x")) << QString());
     QTest::newRow("BOM only") << QByteArray("\xEF\xBB\xBF") << QStringList();
     QTest::newRow("second BOM is text")
         << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << QStringList{QStringLiteral("\uFEFFx")};
@@ -252,6 +313,27 @@ void TestResultFile::check_data()
     largest[5] = QStringLiteral("表示サイズ: 1/200");
     QTest::newRow("200 columns with size 1/200")
         << fileBytes(largest) << LoadError::None << 10 << 200 << 10 << 200 << ExampleMisses;
+
+    // A file can hold at most 99,999 miss lines, as its summary counts them in five digits.
+    auto longReport = [&](int missLines, const QString &first, const QString &summary) {
+        QStringList lines = example.mid(0, 7);
+        lines[0] = first;
+        for (int i = 0; i < missLines; ++i)
+            lines << QStringLiteral("    0,    0");
+        return fileBytes(lines << summary);
+    };
+    const QString tag = example.first();
+    const QString most = QStringLiteral("99999 個の点が認識できませんでした");
+    QTest::newRow("99,999 misses, the most a file holds")
+        << longReport(99999, tag, most) << LoadError::None << 0 << 8 << 0 << 8
+        << QStringList(99999, QStringLiteral("    0,    0"));
+    refused("100,000 miss lines", longReport(100000, tag, most), LoadError::NotOurs3);
+    refused("250,000 miss lines", longReport(250000, tag, most), LoadError::NotOurs3);
+    refused("250,000 miss lines without the tag", longReport(250000, QStringLiteral("x"), most),
+            LoadError::NotOurs1);
+    refused("250,000 miss lines, no count in the last line",
+            longReport(250000, tag, QStringLiteral("x")), LoadError::NotOurs2);
+    refused("250,000 empty lines", QByteArray(250000, '\n'), LoadError::NotOurs1);
 
     accepted("LF line ends", fileBytes(example, "\n"));
     accepted("CR line ends", fileBytes(example, "\r"));
@@ -350,6 +432,170 @@ void TestResultFile::failedSave_keepsEarlierFile()
     QVERIFY2(error != QSaveFile().errorString(), qPrintable(error));
     QCOMPARE(readBytes(dir.filePath(earlier)), earlierBytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{earlier});
+}
+
+void TestResultFile::saveOnFaultyFileSystem_keepsEarlierFile_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<bool>("earlier"); // a result file of that name is there already
+    QTest::addColumn<QStringList>("report");
+    QTest::addColumn<int>("reason"); // the errno whose text the failure must give
+
+    // QFileDevice buffers writes of up to 16 KiB; larger ones go to the system at once. The
+    // large report is also larger than the two pages of the small disk.
+    const QStringList fits = workedExampleReport();
+    const QStringList large = reportOfMisses(3000);
+
+    QTest::newRow("full disk, over an earlier file, report fits the write buffer")
+        << Fault::FullDisk << true << fits << ENOSPC;
+    QTest::newRow("full disk, new name, report fits the write buffer")
+        << Fault::FullDisk << false << fits << ENOSPC;
+    QTest::newRow("full disk, over an earlier file, report larger than the write buffer")
+        << Fault::FullDisk << true << large << ENOSPC;
+    QTest::newRow("full disk, new name, report larger than the write buffer")
+        << Fault::FullDisk << false << large << ENOSPC;
+    QTest::newRow("disk fills up during the write, over an earlier file")
+        << Fault::NearlyFullDisk << true << large << ENOSPC;
+    QTest::newRow("disk fills up during the write, new name")
+        << Fault::NearlyFullDisk << false << large << ENOSPC;
+    QTest::newRow("read-only file system, over an earlier file")
+        << Fault::ReadOnly << true << fits << EROFS;
+    QTest::newRow("read-only file system, new name") << Fault::ReadOnly << false << fits << EROFS;
+    QTest::newRow("size limit, over an earlier file, report fits the write buffer")
+        << Fault::SizeLimit << true << fits << EFBIG;
+    QTest::newRow("size limit, new name, report larger than the write buffer")
+        << Fault::SizeLimit << false << large << EFBIG;
+}
+
+void TestResultFile::saveOnFaultyFileSystem_keepsEarlierFile()
+{
+    QFETCH(Fault, fault);
+    QFETCH(bool, earlier);
+    QFETCH(QStringList, report);
+    QFETCH(int, reason);
+    const qsizetype bytes = encodeResultFile(report).size();
+    QVERIFY(bytes < 16384 || bytes > 2 * 16384);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(folder));
+    std::unique_ptr<SmallTmpfs> disk;
+    if (fault != Fault::SizeLimit) {
+        const QString why = usePrivateMounts();
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        // Two pages: the earlier file takes one of them.
+        disk = std::make_unique<SmallTmpfs>(folder, 2 * 4096);
+        QVERIFY2(disk->isMounted(), qPrintable(disk->errorString()));
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("結果.txt"));
+    const QByteArray earlierBytes = fileBytes(noMissLines());
+    QStringList files;
+    if (earlier) {
+        QVERIFY(writeBytes(path, earlierBytes));
+        files << QStringLiteral("結果.txt");
+    }
+    if (fault == Fault::FullDisk) {
+        QVERIFY2(disk->fill(QDir(folder).filePath(QStringLiteral("filler"))),
+                 qPrintable(disk->errorString()));
+        files.prepend(QStringLiteral("filler"));
+    } else if (fault == Fault::ReadOnly) {
+        QVERIFY2(disk->remountReadOnly(), qPrintable(disk->errorString()));
+    }
+
+    QString error;
+    bool saved = false;
+    if (fault == Fault::SizeLimit) {
+        const FileSizeLimit limit(100);
+        QVERIFY(limit.isSet());
+        saved = saveResultFile(path, report, &error);
+    } else {
+        saved = saveResultFile(path, report, &error);
+    }
+    QVERIFY(!saved);
+    QCOMPARE(error, qt_error_string(reason));
+    if (earlier)
+        QCOMPARE(readBytes(path), earlierBytes);
+    else
+        QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), files);
+}
+
+void TestResultFile::read_onlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("name"); // in the temporary folder, or absolute
+    QTest::newRow("named pipe") << QStringLiteral("x.txt");
+    QTest::newRow("device") << QStringLiteral("/dev/null");
+}
+
+void TestResultFile::read_onlyRegularFiles()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = QDir::isAbsolutePath(name) ? name : dir.filePath(name);
+    if (!QFile::exists(path))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    // Should the pipe block the read, this ends the wait with an empty file instead.
+    const PipeWatchdog watchdog(path, std::chrono::seconds(3));
+
+    LineList lines{QStringLiteral("kept")};
+    QString error;
+    QVERIFY(!readResultFile(path, &lines, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(lines, QStringList{QStringLiteral("kept")});
+}
+
+void TestResultFile::read_manyLineBreaks_takesFewTimesTheFileSize()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString small = dir.filePath(QStringLiteral("small.txt"));
+    QVERIFY(writeBytes(small, fileBytes(workedExampleReport())));
+    const QString path = dir.filePath(QStringLiteral("breaks.txt"));
+    const qint64 size = 52'000'000;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray block(1'000'000, '\n');
+        for (qint64 written = 0; written < size; written += block.size())
+            QCOMPARE(file.write(block), block.size());
+    }
+
+    // The load runs in a child whose address space may grow by no more than four times the
+    // file's size; running out of it ends the child.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // No stack trace from the test's crash handler: the child just ends.
+        for (int signal : {SIGABRT, SIGSEGV, SIGBUS})
+            std::signal(signal, SIG_DFL);
+        LineList lines;
+        QString error;
+        // Once before the limit, so that what the first read sets up does not count.
+        readResultFile(small, &lines, &error);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            ::_exit(2);
+        const rlim_t used = statm.readAll().split(' ').first().toULongLong() * ::getpagesize();
+        const rlimit limit{used + 4 * rlim_t(size), RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(3);
+        try {
+            const bool read = readResultFile(path, &lines, &error);
+            const ResultFileCheck check =
+                checkResultFile(lines, options::columnsItems(), options::sizeItems());
+            ::_exit(read && check.error == LoadError::NotOurs1 ? 0 : 1);
+        } catch (const std::bad_alloc &) {
+            ::_exit(4);
+        }
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != 4,
+             "the load ran out of four times the file's size");
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 void TestResultFile::failedRead_givesReason_data()
