@@ -17,7 +17,6 @@ namespace {
 constexpr char CodePage932[] = "windows-31j";
 
 const QString Tag = QStringLiteral("Pomerand");
-const QString NoMissSummary = QStringLiteral("認識できなかった点はありません.");
 
 // Removes the characters of code 32 or less at both ends; QString::trimmed follows Unicode
 // white space instead, which keeps control characters and removes the ideographic space.
