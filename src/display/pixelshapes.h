@@ -19,13 +19,40 @@ struct Fill
 
 /// The pixels that a pen width pixels wide covers at point p: a square around it, one pixel
 /// more below and right for an even width.
-QRect penDot(QPoint p, int width);
+inline QRect penDot(QPoint p, int width)
+{
+    width = std::max(1, width);
+    // An even width has no middle pixel: the extra one goes below and right.
+    const int before = (width - 1) / 2;
+    const int after = width / 2;
+    return QRect(QPoint(p.x() - before, p.y() - before), QPoint(p.x() + after, p.y() + after));
+}
 
 /// The pixels that a line running straight across or straight down, from `from` to `to`, covers
 /// with a pen width pixels wide: the first point is covered and the second left out; a wide pen
 /// lies around the thin line, one pixel more below and right for an even width, with flat ends.
 /// An empty rectangle for a line of no length or a slanted one.
-QRect lineCoverage(QPoint from, QPoint to, int width);
+///
+/// Inline: the mask view of a dense grid draws over a hundred thousand lines; called out of
+/// line, it took a fifth longer.
+inline QRect lineCoverage(QPoint from, QPoint to, int width)
+{
+    // Filled rather than stroked, so that screen and printer follow the same pixel rule whatever
+    // a paint engine does with caps. The ends stay flat, so the end point is left out as with a
+    // thin pen; only across the line does the pen's width count.
+    const QRect dot = penDot(from, width);
+    if (from.y() == to.y() && from.x() != to.x()) {
+        const int first = to.x() > from.x() ? from.x() : to.x() + 1;
+        const int last = to.x() > from.x() ? to.x() - 1 : from.x();
+        return QRect(QPoint(first, dot.top()), QPoint(last, dot.bottom()));
+    }
+    if (from.x() == to.x() && from.y() != to.y()) {
+        const int first = to.y() > from.y() ? from.y() : to.y() + 1;
+        const int last = to.y() > from.y() ? to.y() - 1 : from.y();
+        return QRect(QPoint(dot.left(), first), QPoint(dot.right(), last));
+    }
+    return QRect();
+}
 
 /// The pixels of a filled square centred on (cx, cy): w and h are each raised to 5, and the
 /// (w + 1) by (h + 1) pixels from (cx - w div 2, cy - h div 2) are covered, both far edges too.
