@@ -2,6 +2,7 @@
 
 #include "AboutU.h"
 #include "UnitGuide.h"
+#include "model/gridcell.h"
 #include "results/ReportU.h"
 #include "results/printdocument.h"
 #include "results/printlayout.h"
@@ -636,7 +637,7 @@ void TFormMain::Timer1Timer()
     // The cell is computed from the test area's size now, which a resize may have changed.
     const double cw = testArea.ImageWidth / myTestPattern.R_num;
     const double ch = testArea.ImageHeight / myTestPattern.L_num;
-    MoveTargetTo(false, tick.column * cw + cw / 2, tick.row * ch + ch / 2);
+    MoveTargetTo(false, cellCentre(tick.column, cw), cellCentre(tick.row, ch));
     if (ImgTarget->isHidden())
         ImgTarget->show();
 }

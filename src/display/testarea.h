@@ -1,5 +1,6 @@
 #pragma once
 
+#include "colours.h"
 #include "geometry.h"
 #include "model/linelist.h"
 #include "model/targetmask.h"
@@ -8,15 +9,8 @@
 #include <QPoint>
 #include <QSize>
 
-#include <algorithm>
-
-/// Colours drawn on the test area.
-namespace colours {
-constexpr QRgb Black = 0xff000000;
-constexpr QRgb White = 0xffffffff;
-constexpr QRgb Red = 0xffff0000;
-constexpr QRgb Grey = 0xff808080;
-} // namespace colours
+class PixelWriter;
+struct PictureArea;
 
 /// The test area's picture, W by H screen pixels, with its size in centimetres and the
 /// drawing operations that work on it. The widget that shows it only copies the image.
@@ -71,33 +65,14 @@ public:
     QPoint CenterPos;       ///< origin of the ticks, in pixels (W div 2, H div 2)
 
 private:
-    /// Makes the picture writable and notes where its pixels lie; every drawing operation
-    /// starts with it.
-    void beginDrawing();
-    /// Fills the pixels from (x0, y0) to (x1, y1), both inclusive, clipped to the picture.
-    void fillPixels(int x0, int y0, int x1, int y1, QRgb colour)
-    {
-        x0 = std::max(x0, 0);
-        y0 = std::max(y0, 0);
-        x1 = std::min(x1, m_width - 1);
-        y1 = std::min(y1, m_height - 1);
-        for (int y = y0; y <= y1; ++y) {
-            QRgb *row = m_bits + y * m_stride;
-            for (int x = x0; x <= x1; ++x)
-                row[x] = colour;
-        }
-    }
-    void line(int x1, int y1, int x2, int y2);
-    void cross(int x, int y, int ax, int ay, QRgb colour);
-    void cellMarker(bool inRange, double x, double y);
+    /// The whole test area as the place the result picture and the fixation cross are drawn on.
+    PictureArea screenArea() const;
+    void line(PixelWriter &out, int x1, int y1, int x2, int y2);
+    void cellMarker(PixelWriter &out, bool inRange, double x, double y);
     void drawTicks();
 
     const Geometry &m_geometry;
     QImage m_image;
-    QRgb *m_bits = nullptr;
-    qsizetype m_stride = 0;
-    int m_width = 0; ///< of the picture, noted by beginDrawing
-    int m_height = 0;
     QRgb m_penColour = colours::Black;
     int m_penWidth = 1;
 };

@@ -1,5 +1,7 @@
 #include "targetmask.h"
 
+#include "gridcell.h"
+
 TargetMask emptyMask()
 {
     TargetMask mask{};
@@ -67,8 +69,8 @@ bool applyBand(TargetMask &mask, int columns, int rows, const QSize &areaSize, c
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             // Centres are truncated toward zero, as the integer conversion does.
-            const int x = static_cast<int>(c * cw + cw / 2);
-            const int y = static_cast<int>(r * ch + ch / 2);
+            const int x = static_cast<int>(cellCentre(c, cw));
+            const int y = static_cast<int>(cellCentre(r, ch));
             if (band.left <= x && x <= band.right && band.top <= y && y <= band.bottom) {
                 mask[c][r] = value;
                 hit = true;

@@ -1,8 +1,9 @@
 #include "printlayout.h"
 
-#include "display/testarea.h"
+#include "display/colours.h"
+#include "display/pixelshapes.h"
+#include "display/resultpicture.h"
 #include "model/product.h"
-#include "model/textnumbers.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -76,92 +77,21 @@ QRect drawTextAt(QPainter &painter, int x, int y, const QString &text)
 
 } // namespace
 
-// Axis-parallel lines are filled pixel by pixel rather than stroked, so that the printout
-// follows the same pixel rule as the test area and does not depend on the paint engine's
-// caps and rasterisation.
 void PrinterLine(QPainter &painter, int x1, int y1, int x2, int y2)
 {
     const QPen pen = painter.pen();
-    const int width = std::max(1, pen.width());
-    const int before = (width - 1) / 2;
-    const int after = width / 2;
-    if (y1 == y2 && x1 != x2) {
-        const int from = x2 > x1 ? x1 : x2 + 1;
-        const int to = x2 > x1 ? x2 - 1 : x1;
-        painter.fillRect(QRect(QPoint(from, y1 - before), QPoint(to, y1 + after)), pen.color());
-        return;
-    }
-    if (x1 == x2 && y1 != y2) {
-        const int from = y2 > y1 ? y1 : y2 + 1;
-        const int to = y2 > y1 ? y2 - 1 : y1;
-        painter.fillRect(QRect(QPoint(x1 - before, from), QPoint(x1 + after, to)), pen.color());
-        return;
-    }
-    if (x1 != x2)
+    const QRect straight = lineCoverage(QPoint(x1, y1), QPoint(x2, y2), pen.width());
+    if (!straight.isEmpty())
+        painter.fillRect(straight, pen.color());
+    else if (x1 != x2)
         painter.drawLine(x1, y1, x2, y2);
-}
-
-void PrinterFillSquare(QPainter &painter, int x, int y, int w, int h, const QColor &colour)
-{
-    w = std::max(w, 5);
-    h = std::max(h, 5);
-    const int left = x - w / 2;
-    const int top = y - h / 2;
-    painter.fillRect(QRect(left, top, w + 1, h + 1), colour);
-}
-
-void PrinterDrawCross(QPainter &painter, int x, int y, int a, int b, const QColor &colour)
-{
-    painter.setPen(QPen(colour, 1));
-    PrinterLine(painter, x - a, y, x, y);
-    PrinterLine(painter, x, y - b, x, y);
-    PrinterLine(painter, x + a, y, x, y);
-    PrinterLine(painter, x, y + b, x, y);
-}
-
-void PrinterDrawFixationCross(QPainter &painter, const PictureLayout &layout,
-                              const Geometry &geometry, double span)
-{
-    const int cx = geometry.CmToPixelsX(true, layout.printWidthCm / 2) + layout.org.x();
-    const int cy = geometry.CmToPixelsY(true, layout.printHeightCm / 2) + layout.org.y();
-    const int a = geometry.CmToPixelsX(true, span / 2);
-    const int b = geometry.CmToPixelsY(true, span / 2);
-    painter.setPen(QPen(QColor(colours::Red), 3));
-    PrinterLine(painter, cx, cy, cx - a, cy);
-    PrinterLine(painter, cx, cy, cx, cy - b);
-    PrinterLine(painter, cx, cy, cx + a, cy);
-    PrinterLine(painter, cx, cy, cx, cy + b);
 }
 
 bool PrintResultMarks(QPainter &painter, const PictureLayout &layout, const Geometry &geometry,
                       const LineList &misses, int side, int columns, int rows, int sizeIdx)
 {
-    const double W = layout.printWidthCm;
-    const double H = layout.printHeightCm;
-    const auto pageX = [&](double cm) { return geometry.CmToPixelsX(true, cm) + layout.org.x(); };
-    const auto pageY = [&](double cm) { return geometry.CmToPixelsY(true, cm) + layout.org.y(); };
-
-    const double bx = side == 0 ? W / 2 + W / 4 : W / 2 - W / 4;
-    // Both sides of the square derive from the width, so that it is square on paper.
-    PrinterFillSquare(painter, pageX(bx), pageY(H / 2), geometry.CmToPixelsX(true, W / 50),
-                      geometry.CmToPixelsY(true, W / 50), QColor(colours::Grey));
-    PrinterDrawFixationCross(painter, layout, geometry, W / 50);
-
-    const double cw = W / columns;
-    const double ch = H / rows;
-    // Half a mark's edge, the same number of pixels across and down.
-    const int a = geometry.CmToPixelsX(true, W / sizeIdx) / 2;
-    for (QStringView miss : misses) {
-        int column = 0;
-        int row = 0;
-        // Characters 1-5 and 7-11; character 6 is not read.
-        if (!parseLeadingSpaceInt(miss.mid(0, 5), &column) ||
-            !parseLeadingSpaceInt(miss.mid(6, 5), &row))
-            return false;
-        PrinterDrawCross(painter, pageX(column * cw + cw / 2), pageY(row * ch + ch / 2), a, a,
-                         QColor(colours::Black));
-    }
-    return true;
+    const PictureArea area{true, layout.org, layout.printWidthCm, layout.printHeightCm};
+    return ResultPicture(geometry, area, {side, columns, rows, sizeIdx}).paintOn(painter, misses);
 }
 
 bool drawResultPicturePage(QPainter &painter, const QSize &page, const Geometry &geometry,

@@ -44,27 +44,15 @@ QStringList pictureHeaderRows(const LineList &report);
 QString pictureFooter();
 
 /// A straight line from (x1, y1) to (x2, y2) in printer pixels with the painter's pen colour
-/// and width; the second point is left out, and a wide pen lies one pixel more below and
-/// right for an even width, as on the test area.
+/// and width; one running straight across or down is filled by the same pixel rule as on the
+/// test area (see lineCoverage), so that its second point is left out.
 void PrinterLine(QPainter &painter, int x1, int y1, int x2, int y2);
 
-/// A filled rectangle centred on (x, y) in printer pixels: sides w and h raised to 5, then
-/// (w + 1) by (h + 1) pixels with both far edges included.
-void PrinterFillSquare(QPainter &painter, int x, int y, int w, int h, const QColor &colour);
-
-/// A thin cross centred on (x, y), half width a and half height b, all in printer pixels;
-/// each arm runs from its tip to the centre, so the centre pixel is left as it was.
-void PrinterDrawCross(QPainter &painter, int x, int y, int a, int b, const QColor &colour);
-
-/// The red fixation cross, 3 printer pixels wide, at the centre of the printed test area;
-/// span in cm across and high.
-void PrinterDrawFixationCross(QPainter &painter, const PictureLayout &layout,
-                              const Geometry &geometry, double span);
-
-/// Grey blind-spot square for side (0 right eye, 1 left eye), fixation cross and a black
-/// cross per miss line ("%5d,%5d" of column and row) on a grid of columns by rows cells,
-/// arms half a mark of 1/sizeIdx of the width. False at the first miss line that does not
-/// hold two integers at characters 1-5 and 7-11; the lines before it are drawn.
+/// The result picture inside the printed test area of layout, at the geometry's printer
+/// resolution: grey blind-spot square for side (0 right eye, 1 left eye), fixation cross and a
+/// black cross per miss line on a grid of columns by rows cells, arms half a mark of 1/sizeIdx
+/// of the width (see ResultPicture). False at the first miss line that names no cell; the
+/// lines before it are drawn.
 bool PrintResultMarks(QPainter &painter, const PictureLayout &layout, const Geometry &geometry,
                       const LineList &misses, int side, int columns, int rows, int sizeIdx);
 

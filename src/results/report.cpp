@@ -111,7 +111,7 @@ QString summaryLine(int misses)
 {
     if (misses >= 1)
         return field(misses, 5) + QStringLiteral(" 個の点が認識できませんでした");
-    return QStringLiteral("認識できなかった点はありません.");
+    return NoMissSummary.toString();
 }
 
 QString reportText(const LineList &lines)

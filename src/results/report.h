@@ -5,9 +5,10 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 /// The miss text of a grid cell: column and row, each right-aligned in 5 characters, joined
-/// by a comma ("%5d,%5d", 11 characters).
+/// by a comma ("%5d,%5d", 11 characters); readMissText reads it back.
 QString missText(int column, int row);
 
 /// The nearest whole number, an exact half going away from zero (30.5 gives 31, -2.5 gives -3).
@@ -48,7 +49,11 @@ struct ReportHeader
 /// brightness, mark size and the heading of the miss list.
 QStringList headerLines(const ReportHeader &header, const DateTimeFormats &formats);
 
-/// The last line of a report: the count of misses, or the no-miss line when misses is 0.
+/// The last line of the report of a test without misses. The load accepts a file that ends
+/// with it, so the report and the load must use this one text.
+inline constexpr QStringView NoMissSummary = u"認識できなかった点はありません.";
+
+/// The last line of a report: the count of misses, or NoMissSummary when misses is 0.
 QString summaryLine(int misses);
 
 /// The lines as one text, each line followed by CR LF: what the report window shows.

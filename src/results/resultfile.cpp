@@ -21,7 +21,6 @@ namespace {
 constexpr char CodePage932[] = "windows-31j";
 
 const QString Tag = QStringLiteral("Pomerand");
-const QString NoMissSummary = QStringLiteral("認識できなかった点はありません.");
 const QString NotRegularFile = QStringLiteral("通常のファイルではありません");
 
 // The seven header lines, at most 99,999 miss lines (the summary counts them in five

@@ -1,4 +1,7 @@
+#include "model/gridcell.h"
+#include "model/testpattern.h"
 #include "results/report.h"
+#include "results/resultfile.h"
 
 #include "workedexample.h"
 #include <QLocale>
@@ -50,6 +53,8 @@ private slots:
     void systemFormatsAreShortDateAndLongTime();
     void textEndsEveryLineWithCrLf_data();
     void textEndsEveryLineWithCrLf();
+    void ownReportLoadsBack_data();
+    void ownReportLoadsBack();
 };
 
 void TestReport::workedExample_data()
@@ -285,6 +290,36 @@ void TestReport::textEndsEveryLineWithCrLf()
     QFETCH(QStringList, lines);
     QFETCH(QString, text);
     QCOMPARE(reportText(lines), text);
+}
+
+void TestReport::ownReportLoadsBack_data()
+{
+    QTest::addColumn<QList<QPoint>>("cells");
+    QTest::newRow("no misses") << QList<QPoint>{};
+    QTest::newRow("two misses") << QList<QPoint>{QPoint(0, 0), QPoint(7, 5)};
+    QTest::newRow("a negative and a large cell") << QList<QPoint>{QPoint(-1, 3), QPoint(199, 149)};
+}
+
+// A report as a test writes it is accepted by the load as the program's own file, with or
+// without misses, and every miss line reads back as the cell it was written for.
+void TestReport::ownReportLoadsBack()
+{
+    QFETCH(QList<QPoint>, cells);
+    LineList report = headerLines(exampleHeader(), ExampleFormats);
+    for (const QPoint &cell : cells)
+        report << missText(cell.x(), cell.y());
+    report << summaryLine(static_cast<int>(cells.size()));
+
+    const ResultFileCheck check = checkResultFile(decodeResultFile(encodeResultFile(report)),
+                                                  options::columnsItems(), options::sizeItems());
+    QCOMPARE(check.error, LoadError::None);
+    QCOMPARE(check.misses.size(), cells.size());
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        int column = 0;
+        int row = 0;
+        QVERIFY(readMissText(check.misses.at(i), &column, &row));
+        QCOMPARE(QPoint(column, row), cells.at(i));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReport)

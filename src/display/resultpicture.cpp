@@ -1,0 +1,70 @@
+#include "resultpicture.h"
+
+#include <QImage>
+
+std::array<Fill, 4> fixationCross(const Geometry &geometry, const PictureArea &area, double span)
+{
+    const bool p = area.onPrinter;
+    const QPoint c(geometry.CmToPixelsX(p, area.widthCm / 2) + area.origin.x(),
+                   geometry.CmToPixelsY(p, area.heightCm / 2) + area.origin.y());
+    const int a = geometry.CmToPixelsX(p, span / 2);
+    const int b = geometry.CmToPixelsY(p, span / 2);
+    const auto arm = [&](const QPoint &tip) { return Fill{lineCoverage(c, tip, 3), colours::Red}; };
+    return {arm(c - QPoint(a, 0)), arm(c - QPoint(0, b)), arm(c + QPoint(a, 0)),
+            arm(c + QPoint(0, b))};
+}
+
+ResultPicture::ResultPicture(const Geometry &geometry, const PictureArea &area,
+                             const ResultGrid &grid)
+    : m_geometry(geometry), m_area(area), m_columns(grid.columns), m_rows(grid.rows),
+      m_cellWidth(area.widthCm / grid.columns), m_cellHeight(area.heightCm / grid.rows)
+{
+    const bool p = area.onPrinter;
+    const double w = area.widthCm;
+    const double h = area.heightCm;
+    const double bx = grid.side == 0 ? w / 2 + w / 4 : w / 2 - w / 4;
+    // Both sides of the square derive from the width, so that it is square in centimetres.
+    m_blindSpot = {squareCoverage(geometry.CmToPixelsX(p, bx) + area.origin.x(),
+                                  geometry.CmToPixelsY(p, h / 2) + area.origin.y(),
+                                  geometry.CmToPixelsX(p, w / 50), geometry.CmToPixelsY(p, w / 50)),
+                   colours::Grey};
+    m_fixationArms = fixationCross(geometry, area, w / 50);
+    // Half the mark's edge before its 5-pixel minimum, the same number of pixels both ways.
+    m_missArm = geometry.CmToPixelsX(p, w / grid.sizeIdx) / 2;
+
+    // Worked out once: a dense grid has tens of thousands of misses.
+    m_centreXs.resize(static_cast<size_t>(grid.columns));
+    m_centreYs.resize(static_cast<size_t>(grid.rows));
+    for (int c = 0; c < grid.columns; ++c)
+        m_centreXs[c] = centreX(c);
+    for (int r = 0; r < grid.rows; ++r)
+        m_centreYs[r] = centreY(r);
+}
+
+int ResultPicture::centreX(int column) const
+{
+    return m_geometry.CmToPixelsX(m_area.onPrinter, cellCentre(column, m_cellWidth)) +
+           m_area.origin.x();
+}
+
+int ResultPicture::centreY(int row) const
+{
+    return m_geometry.CmToPixelsY(m_area.onPrinter, cellCentre(row, m_cellHeight)) +
+           m_area.origin.y();
+}
+
+// Each cross is written as soon as its line is read: reading every line first and drawing
+// after made the picture of a dense grid in random order about a quarter slower, its scattered
+// writes then waiting on memory one after another.
+bool ResultPicture::drawOn(QImage &image, const LineList &misses, int *badLine) const
+{
+    PixelWriter out(image);
+    return forEachFill(
+        misses, [&out](const Fill &fill) { out.fill(fill); }, badLine);
+}
+
+bool ResultPicture::paintOn(QPainter &painter, const LineList &misses, int *badLine) const
+{
+    return forEachFill(
+        misses, [&painter](const Fill &fill) { paintFill(painter, fill); }, badLine);
+}
