@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pomerand"));
     QApplication::setWindowIcon(TFormAbout::icon());
+    installQtTranslation();
 
     QtPlatform platform;
     TFormMain FormMain(platform);

@@ -1,7 +1,16 @@
 #pragma once
 
+#include <QLibraryInfo>
+#include <QString>
+
 class TFormMain;
 
 /// Creates the notice window (which shows itself at once), the report window and the about
 /// box, in this order, after the main window; they belong to the main window.
 void createWindows(TFormMain &FormMain);
+
+/// Installs Qt's own Japanese texts (qtbase_ja.qm from the folder) for the application's
+/// dialogs and buttons, whatever the locale; false, with nothing installed, when the file is
+/// missing or unreadable.
+bool installQtTranslation(
+    const QString &folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
