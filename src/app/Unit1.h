@@ -196,6 +196,7 @@ private:
     void FormCreate();
     void FormShow();
     void refitOnceFramed();
+    void fitWithFrame(const QMargins &frame);
     void FormResize();
     void buildToolBar();
     void buildMenu();
@@ -213,5 +214,6 @@ private:
     bool m_shown = false;
     bool m_activated = false; ///< the window has been active once
     bool m_refitted = false;  ///< fitted again once the window manager's frame was known
-    QSize m_fitFrame;         ///< frame size the last fitting went by
+    QMargins m_fitFrame;      ///< frame the last fitting went by
+    QSize m_chrome;           ///< inner window size less the test area's: bars and tool bar
 };
