@@ -26,6 +26,6 @@ ensure_packages() {
 # What building and running Pomerand needs; libxcb1-dev lets it ask the window manager for its
 # frame, qt6-translations-l10n holds the Japanese words of Qt's own dialogs and buttons.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev qt6-translations-l10n fonts-ipafont-gothic)
-# What the tests need besides: an X server and a window manager for the start-up tests,
-# clang's libFuzzer for the result-file reader.
-TEST_PACKAGES=(xvfb xauth libx11-dev openbox clang libclang-rt-14-dev)
+# What the tests need besides: an X server, a window manager and fake input for the start-up
+# tests, clang's libFuzzer for the result-file reader.
+TEST_PACKAGES=(xvfb xauth libx11-dev libxtst-dev openbox clang libclang-rt-14-dev)

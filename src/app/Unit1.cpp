@@ -252,18 +252,8 @@ void TFormMain::moveEvent(QMoveEvent *event)
 void TFormMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    refitOnceFramed();
-    // The start-up notice was shown before this window; a window manager that puts the newly
-    // shown main window on top would hide the notice behind it.
-    if (isActiveWindow() && !m_activated) {
-        m_activated = true;
-        if (FormGuide && FormGuide->isVisible()) {
-            FormGuide->raise();
-            FormGuide->activateWindow();
-        }
-    }
+    if (event->type() == QEvent::ActivationChange)
+        refitOnceFramed();
 }
 
 // Qt learns the window manager's frame only after the window is mapped, by the time it is

@@ -212,8 +212,7 @@ private:
     std::mt19937 m_random;
     QImage m_samplePattern; ///< the 8 by 8 pattern that ImgSample shows stretched
     bool m_shown = false;
-    bool m_activated = false; ///< the window has been active once
-    bool m_refitted = false;  ///< fitted again once the window manager's frame was known
-    QMargins m_fitFrame;      ///< frame the last fitting went by
-    QSize m_chrome;           ///< inner window size less the test area's: bars and tool bar
+    bool m_refitted = false; ///< fitted again once the window manager's frame was known
+    QMargins m_fitFrame;     ///< frame the last fitting went by
+    QSize m_chrome;          ///< inner window size less the test area's: bars and tool bar
 };

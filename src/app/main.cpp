@@ -15,6 +15,5 @@ int main(int argc, char *argv[])
     QtPlatform platform;
     TFormMain FormMain(platform);
     createWindows(FormMain);
-    FormMain.show();
     return app.exec();
 }

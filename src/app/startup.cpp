@@ -11,9 +11,12 @@
 void createWindows(TFormMain &FormMain)
 {
     FormMain.FormGuide = new TFormGuide(FormMain);
-    FormMain.FormGuide->showNotice();
     FormMain.FormReport = new TFormReport(FormMain);
     FormMain.FormAbout = new TFormAbout(&FormMain);
+    // The notice belongs to the main window, and a window manager keeps it above its owner
+    // only if the owner is on screen when the notice comes: the main window is shown first.
+    FormMain.show();
+    FormMain.FormGuide->showNotice();
 }
 
 bool installQtTranslation(const QString &folder)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real program on an X server, with or without a window manager, and watches its
 # windows from outside: the main window must appear at once where it stays, within the work
-# area. Then closes the main window as a window manager would; the program must end by itself
-# with status 0.
+# area, and the start-up notice must stay above it while the main window is clicked. Then
+# closes the main window as a window manager would; the program must end by itself with
+# status 0.
 #   startup.sh PROGRAM CLOSER WATCHER [WINDOW-MANAGER]
 set -u
 program=$1
@@ -26,7 +27,7 @@ if [ -n "$wm" ]; then
     "$watcher" waitwm 20 || exit 1
 fi
 
-"$watcher" watch "$scratch/ready" 3 Pomerand &
+"$watcher" watch "$scratch/ready" 3 Pomerand お願い &
 watcher_pid=$!
 for _ in $(seq 1 100); do
     [ -e "$scratch/ready" ] && break

@@ -2,16 +2,19 @@
  *
  *   watchwindows waitwm SECONDS
  *       Waits until a window manager has announced itself on the root window.
- *   watchwindows watch READYFILE SECONDS MAIN
+ *   watchwindows watch READYFILE SECONDS MAIN [NOTICE]
  *       Follows every top-level window from before the program starts (READYFILE is created
  *       once the watch is in place, so that the program may be started). When the window
  *       titled MAIN has been shown for SECONDS, checks that its outer geometry never changed
- *       after it first appeared and never reached beyond the work area.
+ *       after it first appeared and never reached beyond the work area. With NOTICE, also
+ *       checks that the window so titled stays above MAIN while MAIN is clicked in its menu
+ *       bar, its tool bar and its test area.
  *
  * Exit status 0 when every check holds, 1 when one fails, 2 on a usage or X error. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -208,6 +211,22 @@ static Window top_of(Display *display, Window window)
     }
 }
 
+/* Position of a top-level window from the bottom of the root's stacking order; -1 if absent. */
+static int stacking_index(Display *display, Window root, Window top)
+{
+    Window rootReturn, parent, *children = NULL;
+    unsigned int count = 0;
+    int index = -1;
+    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
+        return -1;
+    for (unsigned int i = 0; i < count; ++i)
+        if (children[i] == top)
+            index = (int)i;
+    if (children)
+        XFree(children);
+    return index;
+}
+
 static Place work_area(Display *display, Window root)
 {
     XWindowAttributes attributes;
@@ -307,7 +326,61 @@ static int check_geometry(const TopLevel *top, Place area)
     return ok;
 }
 
-static int watch(Display *display, const char *readyFile, double seconds, const char *mainTitle)
+static void click(Display *display, Window root, int x, int y)
+{
+    XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    (void)root;
+}
+
+/* Clicks the main window where the notice does not cover it; the notice must stay above. */
+static int check_notice(Display *display, Window root, Window main, const char *noticeTitle)
+{
+    const Window notice = find_window(display, root, noticeTitle);
+    if (!notice) {
+        printf("no window titled %s\n", noticeTitle);
+        return 0;
+    }
+    const Window mainTop = top_of(display, main);
+    const Window noticeTop = top_of(display, notice);
+    XWindowAttributes attributes;
+    Window child;
+    int left, top;
+    XGetWindowAttributes(display, main, &attributes);
+    XTranslateCoordinates(display, main, root, 0, 0, &left, &top, &child);
+    const int right = left + attributes.width;
+    const int bottom = top + attributes.height;
+    const struct
+    {
+        const char *where;
+        int x, y;
+    } spots[] = {
+        {"menu bar", right - 40, top + 8},
+        {"tool bar", right - 40, top + 40},
+        {"test area", left + 40, bottom - 60},
+    };
+
+    int ok = 1;
+    printf("notice above main window at start: %s\n",
+           stacking_index(display, root, noticeTop) > stacking_index(display, root, mainTop)
+               ? "yes"
+               : "no");
+    for (size_t i = 0; i < sizeof spots / sizeof spots[0]; ++i) {
+        click(display, root, spots[i].x, spots[i].y);
+        pump(display, root, 0.5);
+        const int above =
+            stacking_index(display, root, noticeTop) > stacking_index(display, root, mainTop);
+        printf("after a click on the %s at (%d, %d), notice above main window: %s\n",
+               spots[i].where, spots[i].x, spots[i].y, above ? "yes" : "no");
+        ok = ok && above;
+    }
+    return ok;
+}
+
+static int watch(Display *display, const char *readyFile, double seconds, const char *mainTitle,
+                 const char *noticeTitle)
 {
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
@@ -332,7 +405,9 @@ static int watch(Display *display, const char *readyFile, double seconds, const 
     pump(display, root, seconds);
 
     const TopLevel *top = find_top(top_of(display, main));
-    const int ok = top && check_geometry(top, work_area(display, root));
+    int ok = top && check_geometry(top, work_area(display, root));
+    if (noticeTitle)
+        ok = check_notice(display, root, main, noticeTitle) && ok;
     fflush(stdout);
     return ok ? 0 : 1;
 }
@@ -340,11 +415,11 @@ static int watch(Display *display, const char *readyFile, double seconds, const 
 int main(int argc, char **argv)
 {
     const int waitwm = argc == 3 && strcmp(argv[1], "waitwm") == 0;
-    const int watching = argc == 5 && strcmp(argv[1], "watch") == 0;
+    const int watching = (argc == 5 || argc == 6) && strcmp(argv[1], "watch") == 0;
     if (!waitwm && !watching) {
         fprintf(stderr,
                 "usage: %s waitwm SECONDS\n"
-                "       %s watch READYFILE SECONDS MAIN\n",
+                "       %s watch READYFILE SECONDS MAIN [NOTICE]\n",
                 argv[0], argv[0]);
         return 2;
     }
@@ -355,8 +430,9 @@ int main(int argc, char **argv)
     }
     /* Windows come and go while they are looked at. */
     XSetErrorHandler(ignore_errors);
-    const int status = waitwm ? wait_for_wm(display, atof(argv[2]))
-                              : watch(display, argv[2], atof(argv[3]), argv[4]);
+    const int status =
+        waitwm ? wait_for_wm(display, atof(argv[2]))
+               : watch(display, argv[2], atof(argv[3]), argv[4], argc == 6 ? argv[5] : NULL);
     XCloseDisplay(display);
     return status;
 }
