@@ -326,13 +326,29 @@ static int check_geometry(const TopLevel *top, Place area)
     return ok;
 }
 
-static void click(Display *display, Window root, int x, int y)
+static void click(Display *display, int x, int y)
 {
     XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
-    (void)root;
+}
+
+static Place place_of(Display *display, Window root, Window window)
+{
+    XWindowAttributes attributes;
+    Window child;
+    Place place = {0, 0, 0, 0};
+    if (XGetWindowAttributes(display, window, &attributes))
+        XTranslateCoordinates(display, window, root, 0, 0, &place.x, &place.y, &child);
+    place.width = attributes.width;
+    place.height = attributes.height;
+    return place;
+}
+
+static int notice_above(Display *display, Window root, Window noticeTop, Window mainTop)
+{
+    return stacking_index(display, root, noticeTop) > stacking_index(display, root, mainTop);
 }
 
 /* Clicks the main window where the notice does not cover it; the notice must stay above. */
@@ -345,35 +361,32 @@ static int check_notice(Display *display, Window root, Window main, const char *
     }
     const Window mainTop = top_of(display, main);
     const Window noticeTop = top_of(display, notice);
-    XWindowAttributes attributes;
-    Window child;
-    int left, top;
-    XGetWindowAttributes(display, main, &attributes);
-    XTranslateCoordinates(display, main, root, 0, 0, &left, &top, &child);
-    const int right = left + attributes.width;
-    const int bottom = top + attributes.height;
+    const Place inner = place_of(display, root, main);
+    const Place noticePlace = place_of(display, root, noticeTop);
     const struct
     {
         const char *where;
         int x, y;
     } spots[] = {
-        {"menu bar", right - 40, top + 8},
-        {"tool bar", right - 40, top + 40},
-        {"test area", left + 40, bottom - 60},
+        {"menu bar", inner.x + inner.width - 40, inner.y + 8},
+        {"tool bar", inner.x + inner.width - 40, inner.y + 40},
+        {"test area", inner.x + 40, inner.y + inner.height - 60},
     };
 
-    int ok = 1;
-    printf("notice above main window at start: %s\n",
-           stacking_index(display, root, noticeTop) > stacking_index(display, root, mainTop)
-               ? "yes"
-               : "no");
+    int ok = notice_above(display, root, noticeTop, mainTop);
+    printf("notice above main window at start: %s\n", ok ? "yes" : "no");
     for (size_t i = 0; i < sizeof spots / sizeof spots[0]; ++i) {
-        click(display, root, spots[i].x, spots[i].y);
+        const Place spot = {spots[i].x, spots[i].y, 1, 1};
+        if (inside(spot, noticePlace)) {
+            printf("the %s at (%d, %d) lies under the notice\n", spots[i].where, spot.x, spot.y);
+            ok = 0;
+            continue;
+        }
+        click(display, spot.x, spot.y);
         pump(display, root, 0.5);
-        const int above =
-            stacking_index(display, root, noticeTop) > stacking_index(display, root, mainTop);
+        const int above = notice_above(display, root, noticeTop, mainTop);
         printf("after a click on the %s at (%d, %d), notice above main window: %s\n",
-               spots[i].where, spots[i].x, spots[i].y, above ? "yes" : "no");
+               spots[i].where, spot.x, spot.y, above ? "yes" : "no");
         ok = ok && above;
     }
     return ok;
