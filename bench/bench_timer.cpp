@@ -131,7 +131,7 @@ int main(int argc, char *argv[])
     // both guidance steps answered with OK.
     ScriptedPlatform platform;
     TFormMain form(platform);
-    showStartupNotice(form);
+    showAtStartUp(form);
     form.show();
     form.CBoxRnum->setCurrentIndex(
         int(options::columnsItems().indexOf(QString::number(GridColumns))));

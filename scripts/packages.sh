@@ -23,11 +23,12 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# What building and running Pomerand needs.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-ipafont-gothic)
-# What the tests need besides: an X server for the start-up test, clang's libFuzzer for the
-# result-file reader.
-TEST_PACKAGES=(xvfb xauth libx11-dev clang libclang-rt-14-dev)
+# What building and running Pomerand needs; libxcb1-dev lets it ask the window manager for its
+# frame, qt6-translations-l10n holds the Japanese words of Qt's own dialogs and buttons.
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev qt6-translations-l10n fonts-ipafont-gothic)
+# What the tests need besides: an X server, a window manager and fake input for the start-up
+# tests, clang's libFuzzer for the result-file reader.
+TEST_PACKAGES=(xvfb xauth libx11-dev libxtst-dev openbox clang libclang-rt-14-dev)
 # What building the Debian package needs besides (scripts/package.sh): dpkg-shlibdeps and the
 # file type check that CPack runs before it.
 PACKAGE_PACKAGES=(dpkg-dev file)

@@ -261,28 +261,25 @@ void TFormMain::moveEvent(QMoveEvent *event)
 void TFormMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    refitOnceFramed();
-    // The start-up notice was shown before this window; a window manager that puts the newly
-    // shown main window on top would hide the notice behind it.
-    if (isActiveWindow() && !m_activated) {
-        m_activated = true;
-        if (FormGuide && FormGuide->isVisible()) {
-            FormGuide->raise();
-            FormGuide->activateWindow();
-        }
-    }
+    if (event->type() == QEvent::ActivationChange)
+        refitOnceFramed();
 }
 
-// A window manager frames the window only after it is first shown, and Qt learns the frame
-// by the time the window is moved or activated. The fitting is then done once more with the
-// frame, so that the whole window, title bar included, fits the work area.
+// Qt learns the window manager's frame only after the window is mapped, by the time it is
+// moved or activated. Should that frame differ from the one the window manager announced
+// beforehand (or one that announces nothing), the fitting is done once more with it, so that
+// the whole window, title bar included, fits the work area.
 void TFormMain::refitOnceFramed()
 {
-    if (m_shown && !m_refitted && frameGeometry().size() - size() != m_fitFrame) {
+    if (!m_shown || m_refitted)
+        return;
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins reported(inner.left() - outer.left(), inner.top() - outer.top(),
+                            outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (const std::optional<QMargins> frame = frameForRefit(m_fitFrame, reported)) {
         m_refitted = true;
-        FormShow();
+        fitWithFrame(*frame);
     }
 }
 
@@ -290,13 +287,23 @@ void TFormMain::FormShow()
 {
     if (layout())
         layout()->activate();
-    const QSize frameExtra = frameGeometry().size() - size();
-    m_fitFrame = frameExtra;
-    InitSize = frameGeometry().size() - ImgMain->size();
+    // Measured here, where the layout is settled; at a later fitting the window may already
+    // have taken a new size that its layout has not yet passed on to the test area.
+    m_chrome = size() - ImgMain->size();
+    // Runs before the window is mapped: with the frame known in advance, the window appears
+    // at once at its fitted place and size.
+    fitWithFrame(m_platform.frameMargins(this));
+}
+
+void TFormMain::fitWithFrame(const QMargins &frame)
+{
+    m_fitFrame = frame;
+    const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    InitSize = m_chrome + frameExtra;
     const WindowFit fit =
         fitMainWindow(m_platform.workArea(), InitSize, minimumSize() + frameExtra);
-    resize(fit.frame.size() - frameExtra);
-    move(fit.frame.topLeft());
+    // The inner rectangle: the window manager puts the frame round it.
+    setGeometry(fit.frame.marginsRemoved(frame));
 }
 
 void TFormMain::FormResize()

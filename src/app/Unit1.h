@@ -191,6 +191,7 @@ private:
     void FormCreate();
     void FormShow();
     void refitOnceFramed();
+    void fitWithFrame(const QMargins &frame);
     void FormResize();
     void buildToolBar();
     void buildMenu();
@@ -208,7 +209,7 @@ private:
     TestRun m_run;
     QImage m_samplePattern; ///< the 8 by 8 pattern that ImgSample shows stretched
     bool m_shown = false;
-    bool m_activated = false; ///< the window has been active once
-    bool m_refitted = false;  ///< fitted again once the window manager's frame was known
-    QSize m_fitFrame;         ///< frame size the last fitting went by
+    bool m_refitted = false; ///< fitted again once the window manager's frame was known
+    QMargins m_fitFrame;     ///< frame the last fitting went by
+    QSize m_chrome;          ///< inner window size less the test area's: bars and tool bar
 };

@@ -14,6 +14,9 @@ namespace {
 
 // Cancel keeps this distance, in pixels, from the strip's right edge as the window is resized.
 constexpr int Button2RightGap = 501 - 339 - 75;
+// Narrower than this, Cancel would slide over OK or out of the window: OK's place and width,
+// a gap, Cancel's width and its distance from the edge.
+constexpr int Panel2MinimumWidth = 88 + 75 + 8 + 75 + Button2RightGap;
 
 } // namespace
 
@@ -35,6 +38,7 @@ TFormGuide::TFormGuide(TFormMain &main, QWidget *parent) : QDialog(parent), m_ma
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameShape(QFrame::NoFrame);
     Panel2->setFixedHeight(40);
+    Panel2->setMinimumWidth(Panel2MinimumWidth);
     Panel2->installEventFilter(this);
 
     Button1 = new QPushButton(QStringLiteral("&OK"), Panel2);

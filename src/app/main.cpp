@@ -11,10 +11,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Pomerand"));
     QApplication::setDesktopFileName(QStringLiteral(POMERAND_APP_ID));
     QApplication::setWindowIcon(TFormAbout::icon());
+    installQtTranslation();
 
     QtPlatform platform;
     TFormMain FormMain(platform);
-    showStartupNotice(FormMain);
-    FormMain.show();
+    showAtStartUp(FormMain);
     return app.exec();
 }

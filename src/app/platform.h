@@ -3,6 +3,7 @@
 #include "results/report.h"
 
 #include <QDateTime>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -32,6 +33,10 @@ public:
     virtual QSize printerResolution() = 0;
     /// The primary screen less the task bar and docked bars, in screen pixels.
     virtual QRect workArea() = 0;
+    /// The frame that the window manager will put around the top-level window, asked before
+    /// the window is first shown, in screen pixels; none without a window manager, or when
+    /// it does not tell.
+    virtual QMargins frameMargins(QWidget *window) = 0;
     /// The clock, for seeding the random generator and dating reports.
     virtual QDateTime now() = 0;
     /// The user's short date and long time formats, for dating reports.

@@ -1,6 +1,7 @@
 #include "qtplatform.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -11,8 +12,96 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
+#include <QWidget>
 
 #include <cmath>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+
+#include <memory>
+#endif
+
+namespace {
+
+#if QT_CONFIG(xcb)
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, false, static_cast<uint16_t>(qstrlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+/// The 32-bit values of a window's property of the given type; empty when it has none.
+QList<quint32> property32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
+                          xcb_atom_t type)
+{
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, false, window, property, type, 0, 1024);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &free);
+    QList<quint32> values;
+    if (!reply || reply->type != type || reply->format != 32)
+        return values;
+    const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    values.reserve(count);
+    for (int i = 0; i < count; ++i)
+        values << data[i];
+    return values;
+}
+
+/// Asks the window manager for the frame it will give the unmapped window (the extended window
+/// manager hints' frame-extents request) and waits a short while for the answer.
+QMargins requestFrameExtents(xcb_connection_t *connection, xcb_window_t window)
+{
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &free);
+    if (!tree)
+        return {};
+    const xcb_window_t root = tree->root;
+
+    // A window manager names a window of its own on the root and on that window itself; a
+    // name left behind by one that has gone does not count.
+    const xcb_atom_t check = atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const QList<quint32> wm = property32(connection, root, check, XCB_ATOM_WINDOW);
+    if (wm.size() != 1 || property32(connection, wm.constFirst(), check, XCB_ATOM_WINDOW) != wm)
+        return {};
+    const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    if (!property32(connection, root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM)
+             .contains(request))
+        return {};
+
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = request;
+    xcb_send_event(connection, false, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+
+    // The answer is a property on the window; Qt's own event reader gets the notice of it, so
+    // the property is read until it is there.
+    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
+    const QDeadlineTimer deadline(300);
+    do {
+        const QList<quint32> values = property32(connection, window, extents, XCB_ATOM_CARDINAL);
+        if (values.size() == 4) // left, right, top, bottom
+            return QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
+        QThread::msleep(5);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
+#endif
+
+} // namespace
 
 QSize QtPlatform::screenResolution()
 {
@@ -34,6 +123,16 @@ QRect QtPlatform::workArea()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QMargins QtPlatform::frameMargins(QWidget *window)
+{
+#if QT_CONFIG(xcb)
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        return requestFrameExtents(x11->connection(), static_cast<xcb_window_t>(window->winId()));
+#endif
+    Q_UNUSED(window);
+    return {};
 }
 
 QDateTime QtPlatform::now()

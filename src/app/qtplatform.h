@@ -9,6 +9,7 @@ public:
     QSize screenResolution() override;
     QSize printerResolution() override;
     QRect workArea() override;
+    QMargins frameMargins(QWidget *window) override;
     QDateTime now() override;
     DateTimeFormats dateTimeFormats() override;
     void showMessage(QWidget *parent, const QString &text) override;

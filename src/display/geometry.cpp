@@ -60,3 +60,14 @@ WindowFit fitMainWindow(const QRect &workArea, const QSize &initSize, const QSiz
     const int y = top + (wh - height) / 2;
     return {QRect(x, y, width, height), byWidth};
 }
+
+std::optional<QMargins> frameForRefit(const QMargins &fittedWith, const QMargins &reported)
+{
+    // Until the window manager has framed the window, the window reports no frame at all, or
+    // one measured against a frame window that has not yet taken its size: sides below zero.
+    const bool framed = !reported.isNull() && reported.left() >= 0 && reported.top() >= 0 &&
+                        reported.right() >= 0 && reported.bottom() >= 0;
+    if (!framed || reported == fittedWith)
+        return std::nullopt;
+    return reported;
+}

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+
+#include <optional>
 
 /// Pixels per inch of the screen and of the default printer, read once at start-up,
 /// and the conversions between pixels and centimetres on either device.
@@ -37,3 +40,8 @@ struct WindowFit
 /// workArea: the desktop less its bars; initSize: outer window size minus test-area size;
 /// minimumOuter: the smallest outer size the window can take.
 WindowFit fitMainWindow(const QRect &workArea, const QSize &initSize, const QSize &minimumOuter);
+
+/// The frame to fit the main window with once more after it is on screen, in screen pixels:
+/// the frame the window now reports, when that is a frame the window manager has put round it
+/// (no side negative, not none at all) and differs from the one the last fitting went by.
+std::optional<QMargins> frameForRefit(const QMargins &fittedWith, const QMargins &reported);

@@ -2,6 +2,7 @@
 #include "Unit1.h"
 #include "UnitGuide.h"
 #include "scriptedplatform.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -70,7 +72,10 @@ private slots:
     void noticeText_data();
     void noticeText();
     void startupNoticeIsCentredAndNotModal();
+    void startupNoticeComesAboveItsOwner();
     void buttonStripFollowsWidth();
+    void buttonsStayVisible_data();
+    void buttonsStayVisible();
     void okOnNotice_data();
     void okOnNotice();
     void cancelOnNotice_data();
@@ -151,6 +156,38 @@ void TestGuide::startupNoticeIsCentredAndNotModal()
              qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
 }
 
+// A window manager keeps a window above its owner only when the owner is on screen as the
+// window comes: otherwise one click on the main window buries the notice behind it.
+void TestGuide::startupNoticeComesAboveItsOwner()
+{
+    ScriptedPlatform platform;
+    TFormMain main(platform);
+    bool ownerShownFirst = false;
+    struct ShowWatch : QObject
+    {
+        TFormMain *main;
+        bool *ownerShownFirst;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                *ownerShownFirst =
+                    main->isVisible() && main->windowHandle() && main->windowHandle()->isVisible();
+            return false;
+        }
+    } watch;
+    watch.main = &main;
+    watch.ownerShownFirst = &ownerShownFirst;
+    QCoreApplication::instance()->installEventFilter(&watch);
+    showAtStartUp(main);
+    QCoreApplication::instance()->removeEventFilter(&watch);
+
+    QVERIFY(main.FormGuide->isVisible());
+    QVERIFY(!main.FormGuide->isModal());
+    QVERIFY(ownerShownFirst);
+    QVERIFY(main.FormGuide->windowHandle());
+    QCOMPARE(main.FormGuide->windowHandle()->transientParent(), main.windowHandle());
+}
+
 void TestGuide::buttonStripFollowsWidth()
 {
     ScriptedPlatform platform;
@@ -169,6 +206,42 @@ void TestGuide::buttonStripFollowsWidth()
     QCOMPARE(guide.Panel2->geometry(), QRect(0, 360, 601, 40));
     QCOMPARE(guide.Button1->geometry(), QRect(88, 7, 75, 25));
     QCOMPARE(guide.Button2->geometry(), QRect(439, 7, 75, 25));
+}
+
+void TestGuide::buttonsStayVisible_data()
+{
+    QTest::addColumn<QSize>("asked");
+    QTest::newRow("tiny") << QSize(10, 10);
+    QTest::newRow("narrow") << QSize(150, 333);
+    QTest::newRow("low") << QSize(501, 40);
+}
+
+// However small the user makes the notice, OK and Cancel are there to be seen and pressed.
+void TestGuide::buttonsStayVisible()
+{
+    QFETCH(QSize, asked);
+    ScriptedPlatform platform;
+    TFormMain main(platform);
+    TFormGuide guide(main);
+    guide.show();
+    guide.resize(asked);
+    QCoreApplication::processEvents();
+
+    const QRect ok(guide.Button1->mapTo(&guide, QPoint()), guide.Button1->size());
+    const QRect cancel(guide.Button2->mapTo(&guide, QPoint()), guide.Button2->size());
+    QVERIFY2(guide.rect().contains(ok), qPrintable(QStringLiteral("OK at %1,%2 in %3 by %4")
+                                                       .arg(ok.x())
+                                                       .arg(ok.y())
+                                                       .arg(guide.width())
+                                                       .arg(guide.height())));
+    QVERIFY2(guide.rect().contains(cancel), qPrintable(QStringLiteral("Cancel at %1,%2 in %3 by %4")
+                                                           .arg(cancel.x())
+                                                           .arg(cancel.y())
+                                                           .arg(guide.width())
+                                                           .arg(guide.height())));
+    QVERIFY(!ok.intersects(cancel));
+    QCOMPARE(guide.Button2->size(), QSize(75, 25));
+    QVERIFY(guide.minimumWidth() > 10 && guide.minimumHeight() > 40);
 }
 
 void TestGuide::okOnNotice_data()

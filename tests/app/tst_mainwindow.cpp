@@ -46,6 +46,8 @@ private slots:
     void brightness();
     void enableOptions();
     void formShow_fitsTestArea43();
+    void formShow_fitsWithAnnouncedFrame_data();
+    void formShow_fitsWithAnnouncedFrame();
     void formResize_rebuildsPicture();
     void helpAndHome_data();
     void helpAndHome();
@@ -292,6 +294,79 @@ void TestMainWindow::formShow_fitsTestArea43()
     QCOMPARE(form.frameGeometry(), fit.frame);
     QCOMPARE(area.height(), 974 - form.InitSize.height());
     QCOMPARE(area.width(), area.height() * 4 / 3);
+}
+
+static QSize extra(const QMargins &frame)
+{
+    return QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+}
+
+static QMargins frameOf(const QWidget &window)
+{
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+void TestMainWindow::formShow_fitsWithAnnouncedFrame_data()
+{
+    // The frame that Qt's offscreen windows get once they are shown.
+    QMainWindow probe;
+    probe.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&probe));
+    const QMargins real = frameOf(probe);
+    QVERIFY(!real.isNull());
+
+    QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<QMargins>("announced");
+    QTest::addColumn<QMargins>("real");
+    QTest::newRow("announced as it comes") << QRect(0, 0, 1280, 1024) << real << real;
+    QTest::newRow("announced, tall work area") << QRect(0, 30, 1024, 1200) << real << real;
+    QTest::newRow("nothing announced") << QRect(0, 0, 1280, 1024) << QMargins() << real;
+    QTest::newRow("announced otherwise")
+        << QRect(0, 0, 1280, 1024) << QMargins(8, 30, 8, 8) << real;
+}
+
+// The frame the window manager announces goes into the fitting before the window is first
+// shown. A frame that comes out as announced leaves the window where it is; another frame
+// fits it once more, within the work area.
+void TestMainWindow::formShow_fitsWithAnnouncedFrame()
+{
+    QFETCH(QRect, workArea);
+    QFETCH(QMargins, announced);
+    QFETCH(QMargins, real);
+    ScriptedPlatform platform;
+    platform.workRect = workArea;
+    platform.frame = announced;
+    TFormMain form(platform);
+    form.show();
+
+    // As shown. Offscreen, a frame other than the one announced is reported within show()
+    // itself, and the window is at once fitted again.
+    const QSize chrome = form.InitSize - extra(frameOf(form));
+    const QRect shownAt = form.geometry();
+    if (announced == real) {
+        const WindowFit first =
+            fitMainWindow(workArea, form.InitSize, form.InitSize + QSize(640, 480));
+        QCOMPARE(form.geometry().marginsAdded(announced), first.frame);
+    }
+
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    QCOMPARE(frameOf(form), real);
+    QCOMPARE(form.InitSize, chrome + extra(real));
+    const WindowFit fit = fitMainWindow(workArea, form.InitSize, form.InitSize + QSize(640, 480));
+    QCOMPARE(form.frameGeometry(), fit.frame);
+    QVERIFY(workArea.contains(form.frameGeometry()));
+    if (announced == real)
+        QCOMPARE(form.geometry(), shownAt);
+    const QSize area = form.ImgMain->size();
+    QCOMPARE(form.InitSize, form.frameGeometry().size() - area);
+    if (fit.byWidth)
+        QCOMPARE(area.height(), area.width() * 3 / 4);
+    else
+        QCOMPARE(area.width(), area.height() * 4 / 3);
 }
 
 void TestMainWindow::formResize_rebuildsPicture()

@@ -50,7 +50,7 @@ class Fixture
 public:
     Fixture()
     {
-        showStartupNotice(form);
+        showAtStartUp(form);
         form.FormGuide->hide();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

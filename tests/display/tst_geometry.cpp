@@ -12,6 +12,8 @@ private slots:
     void usableResolution_zeroIs96();
     void fitMainWindow_data();
     void fitMainWindow();
+    void frameForRefit_data();
+    void frameForRefit();
 };
 
 static Geometry devices()
@@ -116,6 +118,39 @@ void TestGeometry::fitMainWindow()
         QCOMPARE(area.height(), area.width() * 3 / 4);
     else
         QCOMPARE(area.width(), area.height() * 4 / 3);
+}
+
+void TestGeometry::frameForRefit_data()
+{
+    QTest::addColumn<QMargins>("fittedWith");
+    QTest::addColumn<QMargins>("reported");
+    QTest::addColumn<bool>("refit");
+
+    const QMargins none;
+    const QMargins titled(1, 20, 1, 5);
+    QTest::newRow("no window manager") << none << none << false;
+    QTest::newRow("frame as announced") << titled << titled << false;
+    // Mapped, but not yet framed: fitting again with no frame would make the window jump
+    // and then reach beyond the work area once framed.
+    QTest::newRow("not framed yet") << titled << none << false;
+    QTest::newRow("announced nothing, then framed") << none << titled << true;
+    QTest::newRow("framed otherwise than announced") << titled << QMargins(4, 24, 4, 4) << true;
+    // Measured against a frame window that still has its first, tiny size: a window of
+    // 1249 by 1014 in a frame of 1 by 1 pixel. Fitting with that made the window twice the
+    // size of the screen.
+    QTest::newRow("frame window not sized yet") << none << QMargins(1, 20, -1249, -1033) << false;
+    QTest::newRow("one side negative") << none << QMargins(-1, 20, 1, 5) << false;
+}
+
+void TestGeometry::frameForRefit()
+{
+    QFETCH(QMargins, fittedWith);
+    QFETCH(QMargins, reported);
+    QFETCH(bool, refit);
+    const std::optional<QMargins> frame = ::frameForRefit(fittedWith, reported);
+    QCOMPARE(frame.has_value(), refit);
+    if (refit)
+        QCOMPARE(*frame, reported);
 }
 
 QTEST_APPLESS_MAIN(TestGeometry)

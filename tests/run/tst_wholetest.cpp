@@ -33,7 +33,7 @@ class Fixture
 public:
     Fixture()
     {
-        showStartupNotice(form);
+        showAtStartUp(form);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.resize(form.size() + QSize(800, 600) - form.ImgMain->size());
