@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QRubberBand>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -55,6 +57,33 @@ QComboBox *makeBox(QWidget *parent, const QStringList &items, int selected, cons
     box->setGeometry(place);
     box->setToolTip(hint);
     return box;
+}
+
+// The room, in pixels, that a box leaves for the text of its chosen item: its edit field as the
+// style lays it out, less the pixel kept clear on each side of the text (two in the line edit of
+// an editable box).
+int textRoom(const QComboBox *box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, box);
+    return field.width() - (box->isEditable() ? 4 : 2);
+}
+
+// The width, in pixels, of the widest item's text, ink included.
+int widestItem(const QComboBox *box)
+{
+    const QFontMetrics metrics = box->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        const QString text = box->itemText(i);
+        widest = std::max(
+            {widest, metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1});
+    }
+    return widest;
 }
 
 QLabel *makeLabel(QWidget *parent, const QString &text, const QPoint &place, const QString &hint)
@@ -81,6 +110,8 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     buildToolBar();
     Panel1->setParent(client);
     layout->addWidget(Panel1);
+    // Only now does the tool bar draw in the window's font.
+    widenBoxesForItems();
     ImgMain = new TestAreaWidget(testArea, client);
     ImgMain->setObjectName(QStringLiteral("ImgMain"));
     layout->addWidget(ImgMain, 1);
@@ -182,6 +213,21 @@ void TFormMain::buildToolBar()
     ImgSample = new QLabel(Panel1);
     ImgSample->setObjectName(QStringLiteral("ImgSample"));
     ImgSample->setGeometry(586, 12, 16, 16);
+}
+
+void TFormMain::widenBoxesForItems()
+{
+    int grown = 0;
+    for (QWidget *element : std::initializer_list<QWidget *>{
+             Button1, CBoxSide, CBoxRegion, Label2, CBoxRnum, Label4, CBoxSize, Label5,
+             CBoxInterval, Label1, CBoxMark, ImgSample}) {
+        element->move(element->x() + grown, element->y());
+        if (auto *box = qobject_cast<QComboBox *>(element)) {
+            const int lacking = std::max(0, widestItem(box) - textRoom(box));
+            box->resize(box->width() + lacking, box->height());
+            grown += lacking;
+        }
+    }
 }
 
 void TFormMain::buildMenu()

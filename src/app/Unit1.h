@@ -194,6 +194,9 @@ private:
     void fitWithFrame(const QMargins &frame);
     void FormResize();
     void buildToolBar();
+    /// Widens each option box whose widest item would not show whole by just what that item
+    /// lacks; the elements to its right move along by as much.
+    void widenBoxesForItems();
     void buildMenu();
     void applyGridChange(const options::GridChange &change);
     void confirmQuit();

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 // Picks an item as the user does: the box changes and reports the choice.
 static void choose(QComboBox *box, int index)
 {
@@ -29,6 +31,60 @@ static int checkedCells(const TFormMain &form)
     return n;
 }
 
+// A box like the given one, with its font, kind and items and one empty item more, as wide as
+// asked.
+static std::unique_ptr<QComboBox> copyOf(const QComboBox *box, int width)
+{
+    auto copy = std::make_unique<QComboBox>();
+    copy->setFont(box->font());
+    copy->setEditable(box->isEditable());
+    for (int i = 0; i < box->count(); ++i)
+        copy->addItem(box->itemText(i));
+    copy->addItem(QString());
+    copy->resize(width, box->height());
+    return copy;
+}
+
+static QImage drawnWith(QComboBox *box, int index)
+{
+    box->setCurrentIndex(index);
+    return box->grab().toImage();
+}
+
+// Whether the box shows its item whole: every pixel column that the item's text inks in a box
+// with room to spare looks the same in this box.
+static bool showsWhole(QComboBox *box, int index)
+{
+    const std::unique_ptr<QComboBox> roomy = copyOf(box, box->width() + 200);
+    const QImage blank = drawnWith(roomy.get(), box->count());
+    const QImage whole = drawnWith(roomy.get(), index);
+    const QImage shown = drawnWith(box, index);
+    bool inked = false;
+    for (int x = 0; x < whole.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < whole.height() && !ink; ++y)
+            ink = whole.pixel(x, y) != blank.pixel(x, y);
+        if (!ink)
+            continue;
+        inked = true;
+        if (x >= shown.width())
+            return false;
+        for (int y = 0; y < whole.height(); ++y)
+            if (shown.pixel(x, y) != whole.pixel(x, y))
+                return false;
+    }
+    return inked;
+}
+
+static QComboBox *optionBox(const TFormMain &form, const QString &name)
+{
+    const QMap<QString, QComboBox *> boxes{
+        {"CBoxSide", form.CBoxSide},         {"CBoxRegion", form.CBoxRegion},
+        {"CBoxRnum", form.CBoxRnum},         {"CBoxSize", form.CBoxSize},
+        {"CBoxInterval", form.CBoxInterval}, {"CBoxMark", form.CBoxMark}};
+    return boxes.value(name);
+}
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -36,6 +92,8 @@ private slots:
     void startup();
     void startup_readsResolutionsOnce();
     void layout();
+    void optionBoxes_showEveryItemWhole_data();
+    void optionBoxes_showEveryItemWhole();
     void menu_data();
     void menu();
     void coupling_data();
@@ -110,13 +168,25 @@ void TestMainWindow::layout()
     QCOMPARE(form.Button1->geometry(), QRect(8, 10, 49, 25));
     QCOMPARE(form.Button1->text(), QStringLiteral("開始(&B)"));
     QCOMPARE(form.Button1->toolTip(), QStringLiteral("テスト開始"));
-    QCOMPARE(form.CBoxSide->geometry(), QRect(63, 11, 57, 21));
-    QCOMPARE(form.CBoxRegion->geometry(), QRect(128, 11, 65, 21));
-    QCOMPARE(form.CBoxRnum->geometry(), QRect(241, 11, 48, 21));
-    QCOMPARE(form.CBoxSize->geometry(), QRect(330, 11, 55, 21));
-    QCOMPARE(form.CBoxInterval->geometry(), QRect(441, 11, 46, 21));
-    QCOMPARE(form.CBoxMark->geometry(), QRect(523, 11, 57, 21));
-    QCOMPARE(form.ImgSample->geometry(), QRect(586, 12, 16, 16));
+    // The designed places from left to right; a box may be wider than designed (only as wide
+    // as its widest item needs, tested below), and all to its right then moves along.
+    const QList<std::pair<QWidget *, QRect>> designed{
+        {form.CBoxSide, {63, 11, 57, 21}},  {form.CBoxRegion, {128, 11, 65, 21}},
+        {form.Label2, {199, 14, 0, 0}},     {form.CBoxRnum, {241, 11, 48, 21}},
+        {form.Label4, {295, 14, 0, 0}},     {form.CBoxSize, {330, 11, 55, 21}},
+        {form.Label5, {391, 14, 0, 0}},     {form.CBoxInterval, {441, 11, 46, 21}},
+        {form.Label1, {493, 14, 0, 0}},     {form.CBoxMark, {523, 11, 57, 21}},
+        {form.ImgSample, {586, 12, 16, 16}}};
+    int grown = 0;
+    for (const auto &[element, place] : designed) {
+        QCOMPARE(element->pos(), place.topLeft() + QPoint(grown, 0));
+        if (qobject_cast<QLabel *>(element) && element != form.ImgSample)
+            continue;
+        QCOMPARE(element->height(), place.height());
+        QVERIFY(element->width() >= place.width());
+        grown += element->width() - place.width();
+    }
+    QCOMPARE(form.ImgSample->width(), 16);
     QCOMPARE(form.Label2->text(), QStringLiteral("横分割"));
     QCOMPARE(form.Label4->toolTip(), QStringLiteral("マーク表示サイズ"));
     QCOMPARE(form.Label5->text(), QStringLiteral("間隔(秒)"));
@@ -128,6 +198,46 @@ void TestMainWindow::layout()
     QCOMPARE(form.ImgTarget->geometry(), QRect(8, 90, 25, 25));
     QVERIFY(form.ImgTarget->picture().isNull());
     QCOMPARE(form.ImgTarget->parentWidget(), form.centralWidget());
+}
+
+void TestMainWindow::optionBoxes_showEveryItemWhole_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("designedWidth");
+    const QList<std::pair<const char *, int>> boxes{{"CBoxSide", 57},     {"CBoxRegion", 65},
+                                                    {"CBoxRnum", 48},     {"CBoxSize", 55},
+                                                    {"CBoxInterval", 46}, {"CBoxMark", 57}};
+    for (const auto &[name, width] : boxes)
+        QTest::newRow(name) << QString::fromLatin1(name) << width;
+}
+
+void TestMainWindow::optionBoxes_showEveryItemWhole()
+{
+    QFETCH(QString, box);
+    QFETCH(int, designedWidth);
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QComboBox *shown = optionBox(form, box);
+    QVERIFY(shown);
+    const int chosen = shown->currentIndex();
+    for (int i = 0; i < shown->count(); ++i)
+        QVERIFY2(showsWhole(shown, i), qPrintable(shown->itemText(i)));
+    shown->setCurrentIndex(chosen);
+
+    // A box wider than designed grew because an item did not show whole at the designed width,
+    // and grew no wider than the style makes a box for its widest item.
+    if (shown->width() > designedWidth) {
+        const std::unique_ptr<QComboBox> designed = copyOf(shown, designedWidth);
+        bool cut = false;
+        for (int i = 0; i < shown->count() && !cut; ++i)
+            cut = !showsWhole(designed.get(), i);
+        QVERIFY(cut);
+        QVERIFY(shown->width() <= shown->sizeHint().width());
+    } else {
+        QCOMPARE(shown->width(), designedWidth);
+    }
 }
 
 void TestMainWindow::menu_data()
