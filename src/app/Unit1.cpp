@@ -148,6 +148,11 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     connect(ImgMain, &TestAreaWidget::mouseDown, this, &TFormMain::ImgMainMouseDown);
     connect(ImgMain, &TestAreaWidget::mouseMove, this, &TFormMain::ImgMainMouseMove);
     connect(ImgMain, &TestAreaWidget::mouseUp, this, &TFormMain::ImgMainMouseUp);
+    for (QComboBox *box : {CBoxSide, CBoxRegion, CBoxRnum, CBoxSize, CBoxInterval, CBoxMark}) {
+        // Neither taking the focus by the wheel nor turning without it: see eventFilter().
+        box->setFocusPolicy(Qt::StrongFocus);
+        box->installEventFilter(this);
+    }
     connect(CBoxSide, &QComboBox::activated, this, &TFormMain::CBoxSideChange);
     connect(CBoxRegion, &QComboBox::activated, this, &TFormMain::CBoxRegionChange);
     // Typing into the region box changes its selection too.
@@ -366,6 +371,21 @@ void TFormMain::keyPressEvent(QKeyEvent *event)
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+bool TFormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // The wheel turns an option box only when the user has put the focus on it: a wheel turned
+    // on its way across the tool bar would change the test and rebuild the mask, dropping the
+    // cells set by hand. Left unaccepted, the wheel goes on to the box's parents.
+    if (event->type() == QEvent::Wheel) {
+        const auto *box = qobject_cast<QComboBox *>(watched);
+        if (box && !box->hasFocus()) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFormMain::closeEvent(QCloseEvent *event)

@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRubberBand>
+#include <QSpontaneKeyEvent>
 #include <QtTest>
 
 namespace {
@@ -44,6 +46,28 @@ void drag(QWidget *area, const QPoint &from, const QPoint &to, Qt::KeyboardModif
     QTest::mouseRelease(area, Qt::LeftButton, atRelease, to);
 }
 
+// Turns the mouse wheel one notch towards the user over the middle of the widget, as the window
+// system delivers it: Qt may then give the focus to whatever takes it by the wheel.
+void wheelOver(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    const QPoint middle(widget->width() / 2, widget->height() / 2);
+    QWheelEvent wheel(widget->mapTo(window, middle), widget->mapToGlobal(middle), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    // notify() keeps the event spontaneous; sendEvent() would not.
+    QCoreApplication::instance()->notify(window->windowHandle(), &wheel);
+}
+
+QComboBox *optionBox(const TFormMain &form, const QString &name)
+{
+    const QMap<QString, QComboBox *> boxes{
+        {"CBoxSide", form.CBoxSide},         {"CBoxRegion", form.CBoxRegion},
+        {"CBoxRnum", form.CBoxRnum},         {"CBoxSize", form.CBoxSize},
+        {"CBoxInterval", form.CBoxInterval}, {"CBoxMark", form.CBoxMark}};
+    return boxes.value(name);
+}
+
 } // namespace
 
 class TestTestRange : public QObject
@@ -56,6 +80,8 @@ private slots:
     void side_innerFollowsEye();
     void thinning_togglesAndDiscardsEdits();
     void columnsChange_rebuildsMask();
+    void wheel_turnsOnlyAFocusedBox_data();
+    void wheel_turnsOnlyAFocusedBox();
     void band_data();
     void band();
     void band_nothingWhileTesting();
@@ -144,6 +170,39 @@ void TestTestRange::columnsChange_rebuildsMask()
     QVERIFY(!form.CheckedTarget[0][0]);
     choose(form.CBoxRnum, 10); // 200 by 150
     QCOMPARE(checkedCells(form), 200 * 76);
+}
+
+void TestTestRange::wheel_turnsOnlyAFocusedBox_data()
+{
+    QTest::addColumn<QString>("box");
+    for (const char *name :
+         {"CBoxSide", "CBoxRegion", "CBoxRnum", "CBoxSize", "CBoxInterval", "CBoxMark"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestTestRange::wheel_turnsOnlyAFocusedBox()
+{
+    QFETCH(QString, box);
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QComboBox *turned = optionBox(form, box);
+    QVERIFY(turned);
+    form.Button1->setFocus();
+    form.CheckedTarget[5][5] = false; // as a rubber band would
+    const int index = turned->currentIndex();
+    const int interval = form.Timer1->interval();
+
+    wheelOver(turned);
+    QCOMPARE(turned->currentIndex(), index);
+    QVERIFY(!turned->hasFocus());
+    QCOMPARE(checkedCells(form), 299);
+    QCOMPARE(form.Timer1->interval(), interval);
+
+    turned->setFocus();
+    wheelOver(turned);
+    QCOMPARE(turned->currentIndex(), index + 1);
 }
 
 void TestTestRange::band_data()
