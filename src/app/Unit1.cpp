@@ -365,12 +365,26 @@ void TFormMain::FormResize()
 
 void TFormMain::keyPressEvent(QKeyEvent *event)
 {
-    // Enter presses the start/stop button unless the focused control took the key itself.
+    // Enter presses the start/stop button unless the focused control took the key itself. A
+    // held Enter's repeats are no new presses: the Enter that answered the last guidance step
+    // would otherwise stop the test before its first mark.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Button1->click();
+        if (!event->isAutoRepeat())
+            Button1->click();
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+bool TFormMain::event(QEvent *event)
+{
+    // Nor does a held access key press its button again: its repeats are taken as plain keys.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
+        event->accept();
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)

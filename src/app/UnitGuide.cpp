@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -55,6 +56,10 @@ TFormGuide::TFormGuide(TFormMain &main, QWidget *parent) : QDialog(parent), m_ma
     layout->setSpacing(0);
     layout->addWidget(MemoMain, 1);
     layout->addWidget(Panel2);
+
+    // Held keys are watched wherever the focus may be: a focused button takes Enter itself.
+    for (QWidget *watched : std::initializer_list<QWidget *>{this, MemoMain, Button1, Button2})
+        watched->installEventFilter(this);
 
     connect(Button1, &QPushButton::clicked, this, &TFormGuide::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFormGuide::Button2Click);
@@ -159,6 +164,20 @@ bool TFormGuide::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Panel2 && event->type() == QEvent::Resize)
         placeButton2();
+    // A held key repeats itself; its repeats are no new answer. Otherwise Enter held in step 1
+    // would answer step 2 as soon as it opens, and the test would start unread. Enter and
+    // Return are dropped; a repeated access key is taken as a plain key, which answers nothing.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->isAutoRepeat()) {
+            if (event->type() == QEvent::ShortcutOverride) {
+                event->accept();
+                return true;
+            }
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

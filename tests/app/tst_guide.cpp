@@ -1,6 +1,7 @@
 #include "AboutU.h"
 #include "Unit1.h"
 #include "UnitGuide.h"
+#include "keypress.h"
 #include "scriptedplatform.h"
 #include "startup.h"
 
@@ -86,6 +87,8 @@ private slots:
     void modalShowing();
     void enterAnswersOkInEveryStep_data();
     void enterAnswersOkInEveryStep();
+    void heldKey_answersOnlyOnce_data();
+    void heldKey_answersOnlyOnce();
 
     void aboutLayout_data();
     void aboutLayout();
@@ -398,6 +401,58 @@ void TestGuide::enterAnswersOkInEveryStep()
         });
         QCOMPARE(guide.exec(), int(QDialog::Accepted));
     }
+}
+
+void TestGuide::heldKey_answersOnlyOnce_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("result");
+    const int ok = QDialog::Accepted;
+    const int cancel = QDialog::Rejected;
+    QTest::newRow("Enter in the text") << "MemoMain" << int(Qt::Key_Return) << 0 << ok;
+    QTest::newRow("keypad Enter in the text")
+        << "MemoMain" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << ok;
+    QTest::newRow("Enter on OK") << "Button1" << int(Qt::Key_Return) << 0 << ok;
+    QTest::newRow("Enter on Cancel") << "Button2" << int(Qt::Key_Return) << 0 << cancel;
+    QTest::newRow("access key of OK") << "MemoMain" << int(Qt::Key_O) << int(Qt::AltModifier) << ok;
+    QTest::newRow("access key of Cancel")
+        << "MemoMain" << int(Qt::Key_C) << int(Qt::AltModifier) << cancel;
+}
+
+void TestGuide::heldKey_answersOnlyOnce()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, result);
+    ScriptedPlatform platform;
+    TFormMain main(platform);
+    TFormGuide guide(main);
+    guide.fClose = false;
+    main.show();
+
+    bool openForNewPress = false;
+    QTimer::singleShot(0, &guide, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&guide));
+        guide.findChild<QWidget *>(focus)->setFocus();
+        for (int i = 0; i < 3; ++i)
+            pressKey(&guide, Qt::Key(key), Qt::KeyboardModifiers(modifiers), true);
+    });
+    // An access key presses its button a moment later, as a click looks.
+    QTimer::singleShot(300, &guide, [&] {
+        openForNewPress = guide.isVisible();
+        if (openForNewPress)
+            pressKey(&guide, Qt::Key(key), Qt::KeyboardModifiers(modifiers), false);
+    });
+    QTimer::singleShot(2000, &guide, [&guide] {
+        if (guide.isVisible())
+            guide.done(-1);
+    });
+    const int answer = guide.exec();
+    QVERIFY2(openForNewPress, "answered by the repeats");
+    QCOMPARE(answer, result);
 }
 
 void TestGuide::aboutLayout_data()

@@ -2,6 +2,7 @@
 #include "UnitGuide.h"
 #include "display/markimage.h"
 #include "display/testareawidget.h"
+#include "keypress.h"
 #include "linelisttesting.h"
 #include "results/ReportU.h"
 #include "scriptedplatform.h"
@@ -123,6 +124,8 @@ private slots:
     void clicks_firstIntervalAndRepeats();
     void stop_duringMark_data();
     void stop_duringMark();
+    void heldKey_neitherAnswersAStepNorStops_data();
+    void heldKey_neitherAnswersAStepNorStops();
     void emptyRange_endsAtFirstTick();
     void cancel_data();
     void cancel();
@@ -299,6 +302,66 @@ void TestWholeTest::stop_duringMark()
     QCOMPARE(f.form.testRun().queue().size(), qMax(0, 3 - ticks)); // the rest stays queued
     QVERIFY(!f.form.Timer1->isActive());
     QVERIFY(f.form.CBoxSide->isEnabled());
+}
+
+void TestWholeTest::heldKey_neitherAnswersAStepNorStops_data()
+{
+    QTest::addColumn<int>("mainKey");
+    QTest::addColumn<int>("stepKey");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::Key_Return) << 0;
+    QTest::newRow("access keys") << int(Qt::Key_B) << int(Qt::Key_O) << int(Qt::AltModifier);
+}
+
+void TestWholeTest::heldKey_neitherAnswersAStepNorStops()
+{
+    QFETCH(int, mainKey);
+    QFETCH(int, stepKey);
+    QFETCH(int, modifiers);
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    Fixture f;
+    f.range({{0, 0}, {1, 0}});
+    f.form.FormGuide->Button1->click(); // the start-up notice read
+    f.form.activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), f.form.windowHandle());
+
+    // In each step the key is held first, then pressed anew.
+    QList<bool> openForNewPress;
+    for (int step = 0; step < 2; ++step)
+        f.platform.modalScript.enqueue([&](QDialog *dialog) {
+            QObject showing; // its timers end with this showing
+            QTimer::singleShot(0, &showing, [&, dialog] {
+                QVERIFY(QTest::qWaitForWindowActive(dialog));
+                for (int i = 0; i < 3; ++i)
+                    pressKey(dialog, Qt::Key(stepKey), mods, true);
+            });
+            // An access key presses its button a moment later, as a click looks.
+            QTimer::singleShot(300, &showing, [&, dialog] {
+                openForNewPress << dialog->isVisible();
+                if (dialog->isVisible())
+                    pressKey(dialog, Qt::Key(stepKey), mods, false);
+            });
+            QTimer::singleShot(2000, &showing, [dialog] {
+                if (dialog->isVisible())
+                    dialog->done(-1);
+            });
+            return dialog->exec();
+        });
+    f.readReport();
+
+    pressKey(&f.form, Qt::Key(mainKey), mods, false);
+    QTRY_VERIFY(f.form.testRun().isPresenting());
+    QCOMPARE(openForNewPress, QList<bool>({true, true}));
+    // Held on into the test, the key does not stop it; pressed anew, it does.
+    for (int i = 0; i < 3; ++i)
+        pressKey(&f.form, Qt::Key(mainKey), mods, true);
+    QTest::qWait(300);
+    QVERIFY(f.form.testRun().isPresenting());
+    QVERIFY(f.form.Timer1->isActive());
+    QVERIFY(!f.report.opened);
+    pressKey(&f.form, Qt::Key(mainKey), mods, false);
+    QTRY_VERIFY(f.report.opened);
+    QCOMPARE(f.report.lines, header8x6() << QStringLiteral("認識できなかった点はありません."));
 }
 
 void TestWholeTest::emptyRange_endsAtFirstTick()
