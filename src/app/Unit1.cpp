@@ -38,7 +38,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdlib>
 
 #ifndef POMERAND_HOME_URL
 #define POMERAND_HOME_URL ""
@@ -148,6 +147,7 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     connect(ImgMain, &TestAreaWidget::mouseDown, this, &TFormMain::ImgMainMouseDown);
     connect(ImgMain, &TestAreaWidget::mouseMove, this, &TFormMain::ImgMainMouseMove);
     connect(ImgMain, &TestAreaWidget::mouseUp, this, &TFormMain::ImgMainMouseUp);
+    connect(ImgMain, &TestAreaWidget::dragLost, BevelRange, &QWidget::hide);
     for (QComboBox *box : {CBoxSide, CBoxRegion, CBoxRnum, CBoxSize, CBoxInterval, CBoxMark}) {
         // Neither taking the focus by the wheel nor turning without it: see eventFilter().
         box->setFocusPolicy(Qt::StrongFocus);
@@ -520,10 +520,20 @@ void TFormMain::ImgMainMouseMove(Qt::KeyboardModifiers, const QPoint &pos)
     const QPoint p = pos + ImgMain->pos();
     rctBevelRange.Right = p.x();
     rctBevelRange.Bottom = p.y();
-    BevelRange->setGeometry(std::min(rctBevelRange.Left, rctBevelRange.Right),
-                            std::min(rctBevelRange.Top, rctBevelRange.Bottom),
-                            std::abs(rctBevelRange.Right - rctBevelRange.Left),
-                            std::abs(rctBevelRange.Bottom - rctBevelRange.Top));
+    // The band stays on the test area. Cut back to the area's edges it still holds the same
+    // cell centres, since every centre lies inside the area.
+    const QRect area = ImgMain->geometry();
+    const auto across = [&area](int x) {
+        return std::clamp(x, area.left(), area.left() + area.width());
+    };
+    const auto down = [&area](int y) {
+        return std::clamp(y, area.top(), area.top() + area.height());
+    };
+    const int left = across(std::min(rctBevelRange.Left, rctBevelRange.Right));
+    const int right = across(std::max(rctBevelRange.Left, rctBevelRange.Right));
+    const int top = down(std::min(rctBevelRange.Top, rctBevelRange.Bottom));
+    const int bottom = down(std::max(rctBevelRange.Top, rctBevelRange.Bottom));
+    BevelRange->setGeometry(left, top, right - left, bottom - top);
 }
 
 void TFormMain::ImgMainMouseUp(Qt::MouseButton, Qt::KeyboardModifiers shift, const QPoint &)

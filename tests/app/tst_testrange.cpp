@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRubberBand>
 #include <QSpontaneKeyEvent>
@@ -84,6 +85,10 @@ private slots:
     void wheel_turnsOnlyAFocusedBox();
     void band_data();
     void band();
+    void band_keptOnTheTestArea_data();
+    void band_keptOnTheTestArea();
+    void band_hiddenWhenTheReleaseGoesElsewhere_data();
+    void band_hiddenWhenTheReleaseGoesElsewhere();
     void band_nothingWhileTesting();
     void band_markImageTakesItsOwnClicks();
 };
@@ -259,6 +264,83 @@ void TestTestRange::band()
             for (int r = 0; r < 15; ++r)
                 QCOMPARE(form.CheckedTarget[c][r], !cleared.contains(QPoint(c, r)));
     }
+}
+
+void TestTestRange::band_keptOnTheTestArea_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QRect>("band"); // in test-area pixels
+    QTest::newRow("beyond the lower right")
+        << QPoint(700, 500) << QPoint(1500, 900) << QRect(700, 500, 100, 100);
+    QTest::newRow("over the tool bar, left of the area")
+        << QPoint(100, 80) << QPoint(-30, -60) << QRect(0, 0, 100, 80);
+    QTest::newRow("inside") << QPoint(100, 80) << QPoint(300, 10) << QRect(100, 10, 200, 70);
+}
+
+void TestTestRange::band_keptOnTheTestArea()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    showWithArea(form, QSize(800, 600));
+    QTest::mousePress(form.ImgMain, Qt::LeftButton, {}, from);
+    QTest::mouseMove(form.ImgMain, to);
+    QVERIFY(form.BevelRange->isVisible());
+    QTEST(form.BevelRange->geometry().translated(-form.ImgMain->pos()), "band");
+    QTest::mouseRelease(form.ImgMain, Qt::LeftButton, {}, to);
+    QVERIFY(form.BevelRange->isHidden());
+}
+
+void TestTestRange::band_hiddenWhenTheReleaseGoesElsewhere_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a menu opened by its access key") << "menu";
+    QTest::newRow("another window activated") << "window";
+    QTest::newRow("the pointer back with no button held") << "no button";
+}
+
+void TestTestRange::band_hiddenWhenTheReleaseGoesElsewhere()
+{
+    QFETCH(QString, how);
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    showWithArea(form, QSize(800, 600));
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::mousePress(form.ImgMain, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseMove(form.ImgMain, QPoint(300, 200));
+    QVERIFY(form.BevelRange->isVisible());
+
+    QWidget other;
+    if (how == "menu") {
+        QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
+        QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QVERIFY(form.BevelRange->isHidden());
+        // The menu takes the release and is closed again.
+        QTest::mouseRelease(menu, Qt::LeftButton, {}, QPoint(-5, -5));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    } else if (how == "window") {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(form.BevelRange->isHidden());
+    }
+    // The pointer over the area again, no button held: the band neither comes back nor
+    // follows, and a stray release later sets no cell.
+    QMouseEvent move(QEvent::MouseMove, QPointF(500, 400),
+                     form.ImgMain->mapToGlobal(QPointF(500, 400)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(form.ImgMain, &move);
+    QVERIFY(form.BevelRange->isHidden());
+    QCOMPARE(form.rctBevelRange.Right, 500 + form.ImgMain->x());
+    for (int c = 0; c < 20; ++c)
+        for (int r = 0; r < 15; ++r)
+            form.CheckedTarget[c][r] = false;
+    QTest::mouseRelease(form.ImgMain, Qt::LeftButton, {}, QPoint(500, 400));
+    QCOMPARE(checkedCells(form), 0);
 }
 
 void TestTestRange::band_nothingWhileTesting()
