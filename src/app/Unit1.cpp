@@ -14,6 +14,7 @@
 #include "display/markimage.h"
 #include "display/testareawidget.h"
 #include "fonts.h"
+#include "heldkeys.h"
 #include "manual.h"
 #include "platform.h"
 
@@ -97,7 +98,8 @@ QLabel *makeLabel(QWidget *parent, const QString &text, const QPoint &place, con
 } // namespace
 
 TFormMain::TFormMain(Platform &platform, QWidget *parent)
-    : QMainWindow(parent), testArea(units), CheckedTarget(emptyMask()), m_platform(platform)
+    : QMainWindow(parent), testArea(units), CheckedTarget(emptyMask()), m_platform(platform),
+      m_heldKeys(new HeldKeys(this))
 {
     setWindowTitle(QStringLiteral("Pomerand"));
     setFont(windowFont());
@@ -369,7 +371,7 @@ void TFormMain::keyPressEvent(QKeyEvent *event)
     // held Enter's repeats are no new presses: the Enter that answered the last guidance step
     // would otherwise stop the test before its first mark.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!event->isAutoRepeat())
+        if (!m_heldKeys->isRepeat(event))
             Button1->click();
         return;
     }
@@ -380,7 +382,7 @@ bool TFormMain::event(QEvent *event)
 {
     // Nor does a held access key press its button again: its repeats are taken as plain keys.
     if (event->type() == QEvent::ShortcutOverride &&
-        static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
+        m_heldKeys->isRepeat(static_cast<QKeyEvent *>(event))) {
         event->accept();
         return true;
     }

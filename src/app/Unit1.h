@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+class HeldKeys;
 class Platform;
 class TFormAbout;
 class TFormGuide;
@@ -95,6 +96,8 @@ public:
     /// The test under way or last run, and the result on show.
     TestRun &testRun() { return m_run; }
     const TestRun &testRun() const { return m_run; }
+    /// Tells a held key's repeats from new presses, for this window and the notice window.
+    const HeldKeys &heldKeys() const { return *m_heldKeys; }
 
     /// Web addresses of the help page and the author's home page.
     static QUrl helpUrl();
@@ -210,6 +213,7 @@ private:
     void openAddress(const QUrl &url);
 
     Platform &m_platform;
+    HeldKeys *m_heldKeys;
     QLabel *m_statusLabel;
     TestRun m_run;
     QImage m_samplePattern; ///< the 8 by 8 pattern that ImgSample shows stretched

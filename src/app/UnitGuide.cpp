@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "fonts.h"
+#include "heldkeys.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -169,7 +170,7 @@ bool TFormGuide::eventFilter(QObject *watched, QEvent *event)
     // Return are dropped; a repeated access key is taken as a plain key, which answers nothing.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->isAutoRepeat()) {
+        if (m_main.heldKeys().isRepeat(key)) {
             if (event->type() == QEvent::ShortcutOverride) {
                 event->accept();
                 return true;

@@ -64,6 +64,7 @@ bool showsMaskView(const TFormMain &main)
 } // namespace
 
 Q_DECLARE_METATYPE(Press)
+Q_DECLARE_METATYPE(Stroke)
 
 class TestGuide : public QObject
 {
@@ -408,17 +409,26 @@ void TestGuide::heldKey_answersOnlyOnce_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
+    QTest::addColumn<Stroke>("repeats");
     QTest::addColumn<int>("result");
     const int ok = QDialog::Accepted;
     const int cancel = QDialog::Rejected;
-    QTest::newRow("Enter in the text") << "MemoMain" << int(Qt::Key_Return) << 0 << ok;
+    const int alt = Qt::AltModifier;
+    QTest::newRow("Enter in the text")
+        << "MemoMain" << int(Qt::Key_Return) << 0 << Stroke::Repeat << ok;
     QTest::newRow("keypad Enter in the text")
-        << "MemoMain" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << ok;
-    QTest::newRow("Enter on OK") << "Button1" << int(Qt::Key_Return) << 0 << ok;
-    QTest::newRow("Enter on Cancel") << "Button2" << int(Qt::Key_Return) << 0 << cancel;
-    QTest::newRow("access key of OK") << "MemoMain" << int(Qt::Key_O) << int(Qt::AltModifier) << ok;
+        << "MemoMain" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << Stroke::Repeat << ok;
+    QTest::newRow("Enter on OK") << "Button1" << int(Qt::Key_Return) << 0 << Stroke::Repeat << ok;
+    QTest::newRow("Enter on Cancel")
+        << "Button2" << int(Qt::Key_Return) << 0 << Stroke::Repeat << cancel;
+    QTest::newRow("Enter repeated as pairs, in the text")
+        << "MemoMain" << int(Qt::Key_Return) << 0 << Stroke::RepeatAsPair << ok;
+    QTest::newRow("Enter repeated as pairs, on OK")
+        << "Button1" << int(Qt::Key_Return) << 0 << Stroke::RepeatAsPair << ok;
+    QTest::newRow("access key of OK")
+        << "MemoMain" << int(Qt::Key_O) << alt << Stroke::Repeat << ok;
     QTest::newRow("access key of Cancel")
-        << "MemoMain" << int(Qt::Key_C) << int(Qt::AltModifier) << cancel;
+        << "MemoMain" << int(Qt::Key_C) << alt << Stroke::Repeat << cancel;
 }
 
 void TestGuide::heldKey_answersOnlyOnce()
@@ -426,6 +436,7 @@ void TestGuide::heldKey_answersOnlyOnce()
     QFETCH(QString, focus);
     QFETCH(int, key);
     QFETCH(int, modifiers);
+    QFETCH(Stroke, repeats);
     QFETCH(int, result);
     ScriptedPlatform platform;
     TFormMain main(platform);
@@ -438,13 +449,13 @@ void TestGuide::heldKey_answersOnlyOnce()
         QVERIFY(QTest::qWaitForWindowActive(&guide));
         guide.findChild<QWidget *>(focus)->setFocus();
         for (int i = 0; i < 3; ++i)
-            pressKey(&guide, Qt::Key(key), Qt::KeyboardModifiers(modifiers), true);
+            pressKey(&guide, Qt::Key(key), Qt::KeyboardModifiers(modifiers), repeats);
     });
     // An access key presses its button a moment later, as a click looks.
     QTimer::singleShot(300, &guide, [&] {
         openForNewPress = guide.isVisible();
         if (openForNewPress)
-            pressKey(&guide, Qt::Key(key), Qt::KeyboardModifiers(modifiers), false);
+            pressKey(&guide, Qt::Key(key), Qt::KeyboardModifiers(modifiers), Stroke::New);
     });
     QTimer::singleShot(2000, &guide, [&guide] {
         if (guide.isVisible())

@@ -112,6 +112,8 @@ QStringList header8x6()
 
 } // namespace
 
+Q_DECLARE_METATYPE(Stroke)
+
 class TestWholeTest : public QObject
 {
     Q_OBJECT
@@ -309,8 +311,12 @@ void TestWholeTest::heldKey_neitherAnswersAStepNorStops_data()
     QTest::addColumn<int>("mainKey");
     QTest::addColumn<int>("stepKey");
     QTest::addColumn<int>("modifiers");
-    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::Key_Return) << 0;
-    QTest::newRow("access keys") << int(Qt::Key_B) << int(Qt::Key_O) << int(Qt::AltModifier);
+    QTest::addColumn<Stroke>("repeats");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::Key_Return) << 0 << Stroke::Repeat;
+    QTest::newRow("Enter repeated as pairs")
+        << int(Qt::Key_Return) << int(Qt::Key_Return) << 0 << Stroke::RepeatAsPair;
+    QTest::newRow("access keys") << int(Qt::Key_B) << int(Qt::Key_O) << int(Qt::AltModifier)
+                                 << Stroke::Repeat;
 }
 
 void TestWholeTest::heldKey_neitherAnswersAStepNorStops()
@@ -318,6 +324,7 @@ void TestWholeTest::heldKey_neitherAnswersAStepNorStops()
     QFETCH(int, mainKey);
     QFETCH(int, stepKey);
     QFETCH(int, modifiers);
+    QFETCH(Stroke, repeats);
     const auto mods = Qt::KeyboardModifiers(modifiers);
     Fixture f;
     f.range({{0, 0}, {1, 0}});
@@ -333,13 +340,13 @@ void TestWholeTest::heldKey_neitherAnswersAStepNorStops()
             QTimer::singleShot(0, &showing, [&, dialog] {
                 QVERIFY(QTest::qWaitForWindowActive(dialog));
                 for (int i = 0; i < 3; ++i)
-                    pressKey(dialog, Qt::Key(stepKey), mods, true);
+                    pressKey(dialog, Qt::Key(stepKey), mods, repeats);
             });
             // An access key presses its button a moment later, as a click looks.
             QTimer::singleShot(300, &showing, [&, dialog] {
                 openForNewPress << dialog->isVisible();
                 if (dialog->isVisible())
-                    pressKey(dialog, Qt::Key(stepKey), mods, false);
+                    pressKey(dialog, Qt::Key(stepKey), mods, Stroke::New);
             });
             QTimer::singleShot(2000, &showing, [dialog] {
                 if (dialog->isVisible())
@@ -349,17 +356,17 @@ void TestWholeTest::heldKey_neitherAnswersAStepNorStops()
         });
     f.readReport();
 
-    pressKey(&f.form, Qt::Key(mainKey), mods, false);
+    pressKey(&f.form, Qt::Key(mainKey), mods, Stroke::New);
     QTRY_VERIFY(f.form.testRun().isPresenting());
     QCOMPARE(openForNewPress, QList<bool>({true, true}));
     // Held on into the test, the key does not stop it; pressed anew, it does.
     for (int i = 0; i < 3; ++i)
-        pressKey(&f.form, Qt::Key(mainKey), mods, true);
+        pressKey(&f.form, Qt::Key(mainKey), mods, repeats);
     QTest::qWait(300);
     QVERIFY(f.form.testRun().isPresenting());
     QVERIFY(f.form.Timer1->isActive());
     QVERIFY(!f.report.opened);
-    pressKey(&f.form, Qt::Key(mainKey), mods, false);
+    pressKey(&f.form, Qt::Key(mainKey), mods, Stroke::New);
     QTRY_VERIFY(f.report.opened);
     QCOMPARE(f.report.lines, header8x6() << QStringLiteral("認識できなかった点はありません."));
 }
