@@ -4,13 +4,14 @@
 // paint, and the goal: a p99 of the tick error at most 1.5 times the bare timer's.
 // Run it on a display (xvfb-run, or QT_QPA_PLATFORM=offscreen); it takes about 25 seconds.
 
-#include "Unit1.h"
-#include "UnitGuide.h"
+#include "app/Unit1.h"
+#include "app/UnitGuide.h"
+#include "app/startup.h"
 #include "benchsupport.h"
 #include "display/markimage.h"
+#include "mainwindowtesting.h"
 #include "model/testpattern.h"
 #include "scriptedplatform.h"
-#include "startup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,13 +134,13 @@ int main(int argc, char *argv[])
     TFormMain form(platform);
     showAtStartUp(form);
     form.show();
-    form.CBoxRnum->setCurrentIndex(
+    ui(form).CBoxRnum->setCurrentIndex(
         int(options::columnsItems().indexOf(QString::number(GridColumns))));
     form.CBoxRnumChange();
-    form.FormGuide->hide();
+    ui(form).FormGuide->hide();
     for (int i = 0; i < 2; ++i)
         platform.modalScript.enqueue([&form](QDialog *) {
-            form.FormGuide->Button1->click();
+            ui(form).FormGuide->Button1->click();
             return int(QDialog::Accepted);
         });
     bool finished = false;
@@ -148,16 +149,18 @@ int main(int argc, char *argv[])
         return int(QDialog::Rejected);
     });
     Recorder presentation(clock);
-    form.Timer1->installEventFilter(&presentation);
-    form.ImgTarget->installEventFilter(&presentation);
-    form.myTestPattern.msec_Interval = IntervalMs; // for the benchmark only
+    ui(form).Timer1->installEventFilter(&presentation);
+    ui(form).ImgTarget->installEventFilter(&presentation);
+    TTestPattern pattern = form.testPattern();
+    pattern.msec_Interval = IntervalMs; // for the benchmark only
+    form.setTestPattern(pattern);
     // The start runs through both steps at once here; Timer1 starts as its last act. A second
     // bare timer runs beside the presentation, half an interval apart, so that both meet the
     // same load of the machine.
     qint64 presentationStart = 0;
     BareTimer beside(clock);
     QTimer::singleShot(200, [&] {
-        form.Button1->click();
+        ui(form).Button1->click();
         presentationStart = clock.nsecsElapsed();
         QTimer::singleShot(IntervalMs / 2, Qt::PreciseTimer,
                            [&] { beside.start(clock.nsecsElapsed()); });

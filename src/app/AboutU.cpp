@@ -2,7 +2,8 @@
 
 #include "model/product.h"
 
-#include "fonts.h"
+#include "display/fonts.h"
+#include "display/readonlytext.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -48,12 +49,7 @@ TFormAbout::TFormAbout(QWidget *parent) : QDialog(parent)
     Copyright->setWordWrap(true);
     Copyright->setGeometry(64, 78, 209, 26);
 
-    Comments = new QPlainTextEdit(this);
-    Comments->setObjectName(QStringLiteral("Comments"));
-    Comments->setReadOnly(true);
-    Comments->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Comments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Comments = makeReadOnlyText(QStringLiteral("Comments"), this);
     QPalette face = Comments->palette();
     face.setColor(QPalette::Base, palette().color(QPalette::Window));
     Comments->setPalette(face);

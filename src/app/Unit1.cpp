@@ -4,16 +4,15 @@
 #include "UnitGuide.h"
 #include "model/gridcell.h"
 #include "results/ReportU.h"
-#include "results/printdocument.h"
-#include "results/printlayout.h"
+#include "results/printjobs.h"
 #include "results/resultfile.h"
 #include "run/guidance.h"
 #include "run/presentationrun.h"
 
+#include "display/fonts.h"
 #include "display/markgeometry.h"
 #include "display/markimage.h"
 #include "display/testareawidget.h"
-#include "fonts.h"
 #include "heldkeys.h"
 #include "manual.h"
 #include "platform.h"
@@ -28,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRubberBand>
@@ -48,10 +46,11 @@ namespace {
 
 const char *const StartupStatus = "[開始]をクリックして下さい. 現在全面がテスト範囲です";
 
-QComboBox *makeBox(QWidget *parent, const QStringList &items, int selected, const QRect &place,
-                   const QString &hint)
+QComboBox *makeBox(QWidget *parent, const char *name, const QStringList &items, int selected,
+                   const QRect &place, const QString &hint)
 {
     auto *box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
     box->addItems(items);
     box->setCurrentIndex(selected);
     box->setGeometry(place);
@@ -86,9 +85,11 @@ int widestItem(const QComboBox *box)
     return widest;
 }
 
-QLabel *makeLabel(QWidget *parent, const QString &text, const QPoint &place, const QString &hint)
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QPoint &place,
+                  const QString &hint)
 {
     auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
     label->move(place);
     label->adjustSize();
     label->setToolTip(hint);
@@ -98,7 +99,7 @@ QLabel *makeLabel(QWidget *parent, const QString &text, const QPoint &place, con
 } // namespace
 
 TFormMain::TFormMain(Platform &platform, QWidget *parent)
-    : QMainWindow(parent), testArea(units), CheckedTarget(emptyMask()), m_platform(platform),
+    : QMainWindow(parent), m_area(m_units), CheckedTarget(emptyMask()), m_platform(platform),
       m_heldKeys(new HeldKeys(this))
 {
     setWindowTitle(QStringLiteral("Pomerand"));
@@ -113,7 +114,7 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     layout->addWidget(Panel1);
     // Only now does the tool bar draw in the window's font.
     widenBoxesForItems();
-    ImgMain = new TestAreaWidget(testArea, client);
+    ImgMain = new TestAreaWidget(m_area, client);
     ImgMain->setObjectName(QStringLiteral("ImgMain"));
     layout->addWidget(ImgMain, 1);
     setCentralWidget(client);
@@ -124,9 +125,11 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     ImgTarget->raise();
 
     BevelRange = new QRubberBand(QRubberBand::Rectangle, client);
+    BevelRange->setObjectName(QStringLiteral("BevelRange"));
     BevelRange->hide();
 
     StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(19);
     StatusBar1->setSizeGripEnabled(false);
     // A label, not showMessage(): hovering a menu item would wipe a message.
@@ -137,6 +140,7 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     buildMenu();
 
     Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(2000);
 
@@ -172,9 +176,11 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     FormCreate();
 
     // The other windows, in this order, each owned by this one.
-    FormGuide = new TFormGuide(*this);
+    FormGuide = new TFormGuide(*m_heldKeys, this);
     FormReport = new TFormReport(this);
     FormAbout = new TFormAbout(this);
+    connect(FormGuide, &TFormGuide::okPressed, this, &TFormMain::ViewCheckedTargets);
+    connect(FormGuide, &TFormGuide::quitRequested, this, &QWidget::close);
     connect(FormReport, &TFormReport::saveRequested, this,
             [this](const LineList &lines) { saveReport(lines, FormReport); });
     connect(FormReport, &TFormReport::textPrintRequested, this, &TFormMain::PrintText);
@@ -182,6 +188,17 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
 }
 
 TFormMain::~TFormMain() = default;
+
+void TFormMain::showNotice()
+{
+    FormGuide->showNotice();
+}
+
+void TFormMain::setCheckedTarget(const TargetMask &mask)
+{
+    CheckedTarget = mask;
+    ViewCheckedTargets();
+}
 
 void TFormMain::buildToolBar()
 {
@@ -197,25 +214,27 @@ void TFormMain::buildToolBar()
     Button1->setToolTip(QStringLiteral("テスト開始"));
 
     using namespace options;
-    CBoxSide = makeBox(Panel1, sideItems(), DefaultSide, {63, 11, 57, 21},
+    CBoxSide = makeBox(Panel1, "CBoxSide", sideItems(), DefaultSide, {63, 11, 57, 21},
                        QStringLiteral("テスト対象の目"));
-    CBoxRegion = makeBox(Panel1, regionItems(), DefaultRegion, {128, 11, 65, 21},
+    CBoxRegion = makeBox(Panel1, "CBoxRegion", regionItems(), DefaultRegion, {128, 11, 65, 21},
                          QStringLiteral("テスト範囲"));
     CBoxRegion->setEditable(true);
     CBoxRegion->setInsertPolicy(QComboBox::NoInsert);
-    Label2 = makeLabel(Panel1, QStringLiteral("横分割"), {199, 14}, {});
+    Label2 = makeLabel(Panel1, "Label2", QStringLiteral("横分割"), {199, 14}, {});
     CBoxRnum =
-        makeBox(Panel1, columnsItems(), DefaultColumns, {241, 11, 48, 21},
+        makeBox(Panel1, "CBoxRnum", columnsItems(), DefaultColumns, {241, 11, 48, 21},
                 columnsHint(rowsForColumns(columnsValue(columnsItems().at(DefaultColumns)))));
-    Label4 =
-        makeLabel(Panel1, QStringLiteral("サイズ"), {295, 14}, QStringLiteral("マーク表示サイズ"));
-    CBoxSize = makeBox(Panel1, sizeItems(), DefaultSize, {330, 11, 55, 21},
+    Label4 = makeLabel(Panel1, "Label4", QStringLiteral("サイズ"), {295, 14},
+                       QStringLiteral("マーク表示サイズ"));
+    CBoxSize = makeBox(Panel1, "CBoxSize", sizeItems(), DefaultSize, {330, 11, 55, 21},
                        QStringLiteral("ウインドウ幅に対して"));
-    Label5 =
-        makeLabel(Panel1, QStringLiteral("間隔(秒)"), {391, 14}, QStringLiteral("マーク表示間隔"));
-    CBoxInterval = makeBox(Panel1, intervalItems(), DefaultInterval, {441, 11, 46, 21}, {});
-    Label1 = makeLabel(Panel1, QStringLiteral("表示"), {493, 14}, QStringLiteral("マーク表示"));
-    CBoxMark = makeBox(Panel1, markItems(), DefaultMark, {523, 11, 57, 21}, {});
+    Label5 = makeLabel(Panel1, "Label5", QStringLiteral("間隔(秒)"), {391, 14},
+                       QStringLiteral("マーク表示間隔"));
+    CBoxInterval =
+        makeBox(Panel1, "CBoxInterval", intervalItems(), DefaultInterval, {441, 11, 46, 21}, {});
+    Label1 = makeLabel(Panel1, "Label1", QStringLiteral("表示"), {493, 14},
+                       QStringLiteral("マーク表示"));
+    CBoxMark = makeBox(Panel1, "CBoxMark", markItems(), DefaultMark, {523, 11, 57, 21}, {});
 
     ImgSample = new QLabel(Panel1);
     ImgSample->setObjectName(QStringLiteral("ImgSample"));
@@ -286,11 +305,11 @@ void TFormMain::FormCreate()
 {
     m_run.seed(static_cast<std::mt19937::result_type>(m_platform.now().toMSecsSinceEpoch()));
     const QSize screen = m_platform.screenResolution();
-    units.MonitorResX = usableResolution(screen.width());
-    units.MonitorResY = usableResolution(screen.height());
+    m_units.MonitorResX = usableResolution(screen.width());
+    m_units.MonitorResY = usableResolution(screen.height());
     const QSize printer = m_platform.printerResolution();
-    units.PrinterResX = usableResolution(printer.width());
-    units.PrinterResY = usableResolution(printer.height());
+    m_units.PrinterResX = usableResolution(printer.width());
+    m_units.PrinterResY = usableResolution(printer.height());
     myTestPattern = TTestPattern{};
     myTestPattern.L_num = options::rowsForColumns(myTestPattern.R_num);
     CheckAllTargets(CheckedTarget, myTestPattern.R_num, myTestPattern.L_num);
@@ -361,7 +380,7 @@ void TFormMain::fitWithFrame(const QMargins &frame)
 
 void TFormMain::FormResize()
 {
-    testArea.rebuild(ImgMain->size());
+    m_area.rebuild(ImgMain->size());
     ImgMain->update();
 }
 
@@ -556,19 +575,19 @@ void TFormMain::ImgMainMouseUp(Qt::MouseButton, Qt::KeyboardModifiers shift, con
 
 void TFormMain::ViewCheckedTargets()
 {
-    testArea.ViewCheckedTargets(CheckedTarget, myTestPattern.R_num, myTestPattern.L_num);
+    m_area.ViewCheckedTargets(CheckedTarget, myTestPattern.R_num, myTestPattern.L_num);
     ImgMain->update();
 }
 
 void TFormMain::ClearTestScreen()
 {
-    testArea.ClearTestScreen();
+    m_area.ClearTestScreen();
     ImgMain->update();
 }
 
 void TFormMain::SetTargetSize(bool onPrinter, double width, double height)
 {
-    const QSize size = markSize(units, onPrinter, width, height);
+    const QSize size = markSize(m_units, onPrinter, width, height);
     if (size == ImgTarget->size())
         return;
     ImgTarget->resize(size);
@@ -590,14 +609,14 @@ void TFormMain::FillTarget(QRgb colour)
 
 void TFormMain::MoveTargetTo(bool onPrinter, double x, double y)
 {
-    ImgTarget->move(ImgMain->pos() + markTopLeft(units, onPrinter, x, y, ImgTarget->size()));
+    ImgTarget->move(ImgMain->pos() + markTopLeft(m_units, onPrinter, x, y, ImgTarget->size()));
 }
 
 bool TFormMain::DrawResultPicture()
 {
     const bool drawn =
-        testArea.DrawResultPicture(CBoxSide->currentIndex(), myTestPattern.R_num,
-                                   myTestPattern.L_num, myTestPattern.SizeIdx, m_run.misses());
+        m_area.DrawResultPicture(CBoxSide->currentIndex(), myTestPattern.R_num, myTestPattern.L_num,
+                                 myTestPattern.SizeIdx, m_run.misses());
     ImgMain->update();
     return drawn;
 }
@@ -697,8 +716,8 @@ void TFormMain::confirmQuit()
 
 void TFormMain::ShowCalibrationSquare(int side)
 {
-    const double w = testArea.ImageWidth;
-    const double h = testArea.ImageHeight;
+    const double w = m_area.ImageWidth;
+    const double h = m_area.ImageHeight;
     SetTargetSize(false, w / 50, w / 50);
     FillTarget(colours::White);
     MoveTargetTo(false, w / 2 + side * w / 4, h / 2);
@@ -711,11 +730,11 @@ void TFormMain::StartPresentation()
     setup.columns = myTestPattern.R_num;
     setup.rows = myTestPattern.L_num;
     setup.randomOrder = R1->isChecked();
-    const double w = testArea.ImageWidth;
+    const double w = m_area.ImageWidth;
     SetTargetSize(false, w / myTestPattern.SizeIdx, w / myTestPattern.SizeIdx);
     ImgTarget->setPicture(m_samplePattern);
-    setup.header = {CBoxSide->currentText(), m_platform.now(),       testArea.ImageWidth,
-                    testArea.ImageHeight,    myTestPattern.R_num,    myTestPattern.L_num,
+    setup.header = {CBoxSide->currentText(), m_platform.now(),       m_area.ImageWidth,
+                    m_area.ImageHeight,      myTestPattern.R_num,    myTestPattern.L_num,
                     CBoxMark->currentText(), CBoxSize->currentText()};
     setup.formats = m_platform.dateTimeFormats();
     m_run.start(CheckedTarget, setup);
@@ -734,8 +753,8 @@ void TFormMain::Timer1Timer()
     }
     setStatusText(QString::number(tick.remaining) + QLatin1Char(' ') + m_run.markOnScreen());
     // The cell is computed from the test area's size now, which a resize may have changed.
-    const double cw = testArea.ImageWidth / myTestPattern.R_num;
-    const double ch = testArea.ImageHeight / myTestPattern.L_num;
+    const double cw = m_area.ImageWidth / myTestPattern.R_num;
+    const double ch = m_area.ImageHeight / myTestPattern.L_num;
     MoveTargetTo(false, cellCentre(tick.column, cw), cellCentre(tick.row, ch));
     if (ImgTarget->isHidden())
         ImgTarget->show();
@@ -771,9 +790,7 @@ void TFormMain::FinishTest()
 {
     m_run.writeSummary();
     DrawResultPicture();
-    FormReport->setReport(m_run.report());
-    FormReport->placeOver(*this);
-    m_platform.execModal(FormReport);
+    showReport();
     ViewCheckedTargets();
 }
 
@@ -806,24 +823,11 @@ void TFormMain::L1Click()
     const QString path = m_platform.openFileName(this);
     if (path.isEmpty())
         return;
-    const QString listError = QStringLiteral("Error:リスト処理");
-    LineList lines;
-    QString reason;
-    if (!readResultFile(path, &lines, &reason)) {
-        m_platform.showMessage(this, listError);
-        return;
-    }
-    const ResultFileCheck file =
-        checkResultFile(lines, options::columnsItems(), options::sizeItems());
+    const LoadedResult loaded = loadResultFile(path);
+    const ResultFileCheck &file = loaded.check;
     // The grid is taken over before the size is checked, so it stays even if the size fails.
-    if (file.columnsIndex >= 0) {
-        CBoxRnum->setCurrentIndex(file.columnsIndex);
-        myTestPattern.R_num = file.columns;
-        myTestPattern.L_num = options::rowsForColumns(file.columns);
-        // As a choice of the columns box would, but without redrawing over the result.
-        CBoxRnum->setToolTip(options::columnsHint(myTestPattern.L_num));
-        ApplyRegionPreset();
-    }
+    if (file.columnsIndex >= 0)
+        takeLoadedGrid(file.columnsIndex, file.columns);
     if (file.error != LoadError::None) {
         m_platform.showMessage(this, loadErrorMessage(file.error));
         return;
@@ -832,10 +836,25 @@ void TFormMain::L1Click()
     myTestPattern.SizeIdx = file.sizeValue;
     m_run.takeMisses(file.misses);
     if (!DrawResultPicture()) {
-        m_platform.showMessage(this, listError);
+        m_platform.showMessage(this, loadErrorMessage(LoadError::Unreadable));
         return;
     }
-    m_run.takeReport(lines);
+    m_run.takeReport(loaded.lines);
+    showReport();
+}
+
+void TFormMain::takeLoadedGrid(int columnsIndex, int columns)
+{
+    CBoxRnum->setCurrentIndex(columnsIndex);
+    myTestPattern.R_num = columns;
+    myTestPattern.L_num = options::rowsForColumns(columns);
+    // As a choice of the columns box would, but without redrawing over the result.
+    CBoxRnum->setToolTip(options::columnsHint(myTestPattern.L_num));
+    ApplyRegionPreset();
+}
+
+void TFormMain::showReport()
+{
     FormReport->setReport(m_run.report());
     FormReport->placeOver(*this);
     m_platform.execModal(FormReport);
@@ -889,16 +908,6 @@ void TFormMain::PrintPicture()
         PrintResultPicture();
 }
 
-namespace {
-
-// The printable area of the page in printer pixels.
-QSize printablePage(const QPrinter &printer)
-{
-    return printer.pageLayout().paintRectPixels(printer.resolution()).size();
-}
-
-} // namespace
-
 void TFormMain::showPrintFailure(const QString &reason)
 {
     QString text = QStringLiteral("印刷できませんでした");
@@ -907,52 +916,31 @@ void TFormMain::showPrintFailure(const QString &reason)
     m_platform.showMessage(this, text);
 }
 
-bool TFormMain::beginDocument(QPrinter &printer, PrintDocument &document, QPainter &painter)
-{
-    if (!m_platform.choosePrinter(this, &printer))
-        return false;
-    if (document.begin(painter))
-        return true;
-    showPrintFailure(document.errorString());
-    return false;
-}
-
 void TFormMain::PrintReportText()
 {
     QPrinter printer(QPrinter::HighResolution);
-    PrintDocument document(printer);
-    QPainter painter;
-    if (!beginDocument(printer, document, painter))
+    if (!m_platform.choosePrinter(this, &printer))
         return;
-    bool pageFailed = false;
-    printTextLines(painter, printablePage(printer), reportFont(), m_run.report(),
-                   [&document, &pageFailed] {
-                       pageFailed = pageFailed || !document.newPage();
-                       return !pageFailed;
-                   });
-    if (!document.end(painter) || pageFailed)
-        showPrintFailure(document.errorString());
+    const PrintOutcome printed = printReportText(printer, m_run.report());
+    if (printed.status != PrintOutcome::Status::Printed)
+        showPrintFailure(printed.reason);
 }
 
 void TFormMain::PrintResultPicture()
 {
     QPrinter printer(QPrinter::HighResolution);
-    PrintDocument document(printer);
-    QPainter painter;
-    if (!beginDocument(printer, document, painter))
+    if (!m_platform.choosePrinter(this, &printer))
         return;
-    PictureLayout layout;
-    const bool drawn =
-        drawResultPicturePage(painter, printablePage(printer), units, reportFont(), m_run.report(),
-                              m_run.misses(), CBoxSide->currentIndex(), myTestPattern.R_num,
-                              myTestPattern.L_num, myTestPattern.SizeIdx, &layout);
-    PrintOrg = layout.org;
-    PrintWidth = layout.printWidthCm;
-    PrintHeight = layout.printHeightCm;
-    // The document is ended in every case, also after a damaged miss line.
-    const bool ended = document.end(painter);
-    if (!drawn)
-        m_platform.showMessage(this, QStringLiteral("Error:リスト処理"));
-    else if (!ended)
-        showPrintFailure(document.errorString());
+    const PicturePrintJob job{m_units,
+                              m_run.report(),
+                              m_run.misses(),
+                              CBoxSide->currentIndex(),
+                              myTestPattern.R_num,
+                              myTestPattern.L_num,
+                              myTestPattern.SizeIdx};
+    const PrintOutcome printed = printResultPicture(printer, job, &m_printed);
+    if (printed.status == PrintOutcome::Status::DamagedMissLine)
+        m_platform.showMessage(this, loadErrorMessage(LoadError::Unreadable));
+    else if (printed.status == PrintOutcome::Status::Failed)
+        showPrintFailure(printed.reason);
 }

@@ -4,6 +4,7 @@
 #include "display/testarea.h"
 #include "model/targetmask.h"
 #include "model/testpattern.h"
+#include "results/printlayout.h"
 #include "run/testrun.h"
 
 #include <QMainWindow>
@@ -15,14 +16,11 @@ class TFormAbout;
 class TFormGuide;
 class TFormReport;
 class MarkImage;
-class PrintDocument;
 class TestAreaWidget;
 class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QPainter;
-class QPrinter;
 class QPushButton;
 class QRubberBand;
 class QStatusBar;
@@ -44,6 +42,9 @@ class TFormMain : public QMainWindow
 public:
     explicit TFormMain(Platform &platform, QWidget *parent = nullptr);
     ~TFormMain() override;
+
+    /// Shows the start-up notice over this window, not modally.
+    void showNotice();
 
     /// Locks (false) or frees (true) the six option boxes.
     void EnableOptions(bool enabled);
@@ -98,66 +99,32 @@ public:
     const TestRun &testRun() const { return m_run; }
     /// Tells a held key's repeats from new presses, for this window and the notice window.
     const HeldKeys &heldKeys() const { return *m_heldKeys; }
+    /// The test area's picture and size.
+    const TestArea &testArea() const { return m_area; }
+    /// The screen's and the printer's resolution, and the conversions.
+    const Geometry &units() const { return m_units; }
+    /// The cells of the test range.
+    const TargetMask &checkedTarget() const { return CheckedTarget; }
+    /// The grid, mark size and interval of the next test, or of the result on show.
+    const TTestPattern &testPattern() const { return myTestPattern; }
+    /// The window's size as first fitted, frame included.
+    QSize initSize() const { return InitSize; }
+    /// The layout of the last picture print: PrintOrg, PrintWidth and PrintHeight.
+    const PictureLayout &printedPicture() const { return m_printed; }
+    /// The word of the region preset last chosen.
+    const QString &regionOption() const { return sRegionOption; }
+    /// The rubber band's press point and latest pointer position, in client coordinates.
+    const TRect &bevelRange() const { return rctBevelRange; }
+
+    // A small seam for tests that set up a state the user would reach only by a long way.
+    /// Takes mask as the test range and shows it, as a rubber band would.
+    void setCheckedTarget(const TargetMask &mask);
+    /// Takes over the grid and mark size, as a loaded file would, without touching the boxes.
+    void setTestPattern(const TTestPattern &pattern) { myTestPattern = pattern; }
 
     /// Web addresses of the help page and the author's home page.
     static QUrl helpUrl();
     static QUrl homeUrl();
-
-    // Tool bar
-    QFrame *Panel1;
-    QPushButton *Button1;
-    QComboBox *CBoxSide;
-    QComboBox *CBoxRegion;
-    QComboBox *CBoxRnum;
-    QComboBox *CBoxSize;
-    QComboBox *CBoxInterval;
-    QComboBox *CBoxMark;
-    QLabel *Label2;
-    QLabel *Label4;
-    QLabel *Label5;
-    QLabel *Label1;
-    QLabel *ImgSample;
-
-    // Test area, mark and status bar
-    TestAreaWidget *ImgMain;
-    MarkImage *ImgTarget;
-    QStatusBar *StatusBar1;
-    QTimer *Timer1;
-    QRubberBand *BevelRange;
-
-    // Menu
-    QAction *TextPrint;
-    QAction *PicturePrint;
-    QAction *S1;
-    QAction *L1;
-    QAction *X1;
-    QAction *R1;
-    QAction *T1;
-    QAction *A1;
-    QAction *S2;
-    QAction *H2;
-
-    // Working storage that is never shown
-    QImage ImgBright0;
-    QImage ImgBright1;
-    QImage ImgBright2;
-
-    // The other windows, created with this one and owned by it.
-    TFormGuide *FormGuide;
-    TFormAbout *FormAbout;
-    TFormReport *FormReport;
-
-    Geometry units;    ///< MonitorResX/Y, PrinterResX/Y and the conversions
-    TestArea testArea; ///< the picture of ImgMain, ImageWidth, ImageHeight, CenterPos
-    TTestPattern myTestPattern;
-    TargetMask CheckedTarget;
-    QString sRegionOption; ///< word of the region preset last chosen
-    TRect rctBevelRange;   ///< press point and latest pointer position, client coordinates
-    QSize InitSize;
-    QPoint PrintOrg;        ///< top-left of the printed test area, printer pixels
-    double PrintWidth = 0;  ///< width of the printed test area, cm
-    double PrintHeight = 0; ///< height of the printed test area, cm
-    QString sstatusbar;     ///< status text when the test was started
 
 public slots:
     void Button1Click();
@@ -204,13 +171,67 @@ private:
     void widenBoxesForItems();
     void buildMenu();
     void applyGridChange(const options::GridChange &change);
+    void takeLoadedGrid(int columnsIndex, int columns);
+    void showReport();
     void confirmQuit();
-    /// Print dialog, then the document begun on the chosen printer; a failure is reported.
-    bool beginDocument(QPrinter &printer, PrintDocument &document, QPainter &painter);
     /// The print failure message, with the system's reason when there is one.
     void showPrintFailure(const QString &reason);
     void showSample(const QImage &pattern);
     void openAddress(const QUrl &url);
+
+    // Tool bar
+    QFrame *Panel1;
+    QPushButton *Button1;
+    QComboBox *CBoxSide;
+    QComboBox *CBoxRegion;
+    QComboBox *CBoxRnum;
+    QComboBox *CBoxSize;
+    QComboBox *CBoxInterval;
+    QComboBox *CBoxMark;
+    QLabel *Label2;
+    QLabel *Label4;
+    QLabel *Label5;
+    QLabel *Label1;
+    QLabel *ImgSample;
+
+    // Test area, mark and status bar
+    TestAreaWidget *ImgMain;
+    MarkImage *ImgTarget;
+    QStatusBar *StatusBar1;
+    QTimer *Timer1;
+    QRubberBand *BevelRange;
+
+    // Menu
+    QAction *TextPrint;
+    QAction *PicturePrint;
+    QAction *S1;
+    QAction *L1;
+    QAction *X1;
+    QAction *R1;
+    QAction *T1;
+    QAction *A1;
+    QAction *S2;
+    QAction *H2;
+
+    // Working storage that is never shown
+    QImage ImgBright0;
+    QImage ImgBright1;
+    QImage ImgBright2;
+
+    // The other windows, created with this one and owned by it.
+    TFormGuide *FormGuide;
+    TFormAbout *FormAbout;
+    TFormReport *FormReport;
+
+    Geometry m_units; ///< MonitorResX/Y, PrinterResX/Y and the conversions
+    TestArea m_area;  ///< the picture of ImgMain, ImageWidth, ImageHeight, CenterPos
+    TTestPattern myTestPattern;
+    TargetMask CheckedTarget;
+    QString sRegionOption; ///< word of the region preset last chosen
+    TRect rctBevelRange;   ///< press point and latest pointer position, client coordinates
+    QSize InitSize;
+    PictureLayout m_printed; ///< PrintOrg, PrintWidth and PrintHeight of the last picture print
+    QString sstatusbar;      ///< status text when the test was started
 
     Platform &m_platform;
     HeldKeys *m_heldKeys;

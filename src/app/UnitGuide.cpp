@@ -1,56 +1,48 @@
 #include "UnitGuide.h"
 
-#include "Unit1.h"
-#include "fonts.h"
+#include "display/fonts.h"
+#include "display/readonlytext.h"
 #include "heldkeys.h"
 
 #include <QEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Cancel keeps this distance, in pixels, from the strip's right edge as the window is resized.
-constexpr int Button2RightGap = 501 - 339 - 75;
-// Narrower than this, Cancel would slide over OK or out of the window: OK's place and width,
-// a gap, Cancel's width and its distance from the edge.
-constexpr int Panel2MinimumWidth = 88 + 75 + 8 + 75 + Button2RightGap;
-
-} // namespace
-
-TFormGuide::TFormGuide(TFormMain &main) : TFormGuide(main, &main) {}
-
-TFormGuide::TFormGuide(TFormMain &main, QWidget *parent) : QDialog(parent), m_main(main)
+TFormGuide::TFormGuide(const HeldKeys &heldKeys, QWidget *parent)
+    : QDialog(parent), m_heldKeys(heldKeys)
 {
     setWindowTitle(QStringLiteral("お願い"));
     setFont(windowFont(11));
 
-    MemoMain = new QPlainTextEdit(this);
-    MemoMain->setObjectName(QStringLiteral("MemoMain"));
-    MemoMain->setReadOnly(true);
-    MemoMain->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    MemoMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MemoMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MemoMain = makeReadOnlyText(QStringLiteral("MemoMain"), this);
 
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameShape(QFrame::NoFrame);
     Panel2->setFixedHeight(40);
-    Panel2->setMinimumWidth(Panel2MinimumWidth);
-    Panel2->installEventFilter(this);
 
     Button1 = new QPushButton(QStringLiteral("&OK"), Panel2);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(88, 7, 75, 25);
+    Button1->setFixedSize(75, 25);
     Button1->setDefault(true);
 
     Button2 = new QPushButton(QStringLiteral("&Cancel"), Panel2);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(339, 7, 75, 25);
+    Button2->setFixedSize(75, 25);
+
+    // OK keeps its place from the left edge, Cancel its distance from the right edge; between
+    // them at least a small gap, which sets how narrow the window may become.
+    auto *buttons = new QHBoxLayout(Panel2);
+    buttons->setContentsMargins(88, 7, 87, 8);
+    buttons->setSpacing(0);
+    buttons->addWidget(Button1);
+    buttons->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    buttons->addWidget(Button2);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -117,7 +109,7 @@ QStringList TFormGuide::lines() const
 
 void TFormGuide::showNotice()
 {
-    const QRect bounds = m_main.frameGeometry();
+    const QRect bounds = parentWidget() ? parentWidget()->frameGeometry() : frameGeometry();
     centreOn(bounds);
     show();
     // The frame is known only once the window is shown; it widens the window a little.
@@ -134,7 +126,7 @@ void TFormGuide::centreOn(const QRect &bounds)
 void TFormGuide::Button1Click()
 {
     const bool modal = isModal();
-    m_main.ViewCheckedTargets();
+    emit okPressed();
     fClose = false;
     hide();
     if (modal)
@@ -147,7 +139,7 @@ void TFormGuide::Button2Click()
         // Queued: when Cancel ends a modal showing, the main window must not close while
         // the dialog's own event loop is still running inside one of its handlers.
         QMetaObject::invokeMethod(
-            &m_main, [main = &m_main] { main->close(); }, Qt::QueuedConnection);
+            this, [this] { emit quitRequested(); }, Qt::QueuedConnection);
     }
     if (isModal())
         done(QDialog::Rejected);
@@ -163,14 +155,12 @@ void TFormGuide::showEvent(QShowEvent *event)
 
 bool TFormGuide::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Panel2 && event->type() == QEvent::Resize)
-        placeButton2();
     // A held key repeats itself; its repeats are no new answer. Otherwise Enter held in step 1
     // would answer step 2 as soon as it opens, and the test would start unread. Enter and
     // Return are dropped; a repeated access key is taken as a plain key, which answers nothing.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (m_main.heldKeys().isRepeat(key)) {
+        if (m_heldKeys.isRepeat(key)) {
             if (event->type() == QEvent::ShortcutOverride) {
                 event->accept();
                 return true;
@@ -180,9 +170,4 @@ bool TFormGuide::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFormGuide::placeButton2()
-{
-    Button2->move(Panel2->width() - Button2RightGap - Button2->width(), Button2->y());
 }

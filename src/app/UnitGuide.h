@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QStringList>
 
-class TFormMain;
+class HeldKeys;
 class QFrame;
 class QPlainTextEdit;
 class QPushButton;
@@ -13,9 +13,8 @@ class TFormGuide : public QDialog
 {
     Q_OBJECT
 public:
-    /// A notice window that belongs to the main window and is parented to it.
-    explicit TFormGuide(TFormMain &main);
-    TFormGuide(TFormMain &main, QWidget *parent);
+    /// A notice window over parent (the main window), whose held keys answer nothing.
+    TFormGuide(const HeldKeys &heldKeys, QWidget *parent);
 
     /// The 21 lines of the start-up notice; empty strings stand for empty lines.
     static QStringList noticeLines();
@@ -25,7 +24,7 @@ public:
     /// The text of MemoMain, one entry per line.
     QStringList lines() const;
 
-    /// Places the window centred on the main window's current bounds and shows it, not modally.
+    /// Places the window centred on its parent's current bounds and shows it, not modally.
     void showNotice();
 
     /// While true, Cancel ends the program; the first OK clears it for good.
@@ -37,10 +36,18 @@ public:
     QPushButton *Button2;
 
 public slots:
-    /// OK: draws the mask view, clears fClose, hides the window and ends a modal showing with OK.
+    /// OK: asks for the mask view, clears fClose, hides the window and ends a modal showing
+    /// with OK.
     void Button1Click();
-    /// Cancel: ends the program while fClose is true; ends a modal showing with Cancel.
+    /// Cancel: asks to end the program while fClose is true; ends a modal showing with Cancel.
     void Button2Click();
+
+signals:
+    /// OK was pressed: the test range is to be shown again.
+    void okPressed();
+    /// Cancel was pressed while it ends the program. Sent once the dialog's own event loop
+    /// has ended, so that the program may close from its slot.
+    void quitRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,7 +56,6 @@ protected:
 private:
     void FormCreate();
     void centreOn(const QRect &bounds);
-    void placeButton2();
 
-    TFormMain &m_main;
+    const HeldKeys &m_heldKeys;
 };

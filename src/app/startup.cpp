@@ -1,7 +1,6 @@
 #include "startup.h"
 
 #include "Unit1.h"
-#include "UnitGuide.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
@@ -11,7 +10,7 @@ void showAtStartUp(TFormMain &FormMain)
     // The notice belongs to the main window, and a window manager keeps it above its owner
     // only if the owner is on screen when the notice comes: the main window is shown first.
     FormMain.show();
-    FormMain.FormGuide->showNotice();
+    FormMain.showNotice();
 }
 
 bool installQtTranslation(const QString &folder)

@@ -1,6 +1,7 @@
 #include "ReportU.h"
 
-#include "fonts.h"
+#include "display/fonts.h"
+#include "display/readonlytext.h"
 #include "results/report.h"
 
 #include <QAction>
@@ -25,12 +26,7 @@ TFormReport::TFormReport(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("レポート"));
     setFont(windowFont(11));
 
-    MemoReport = new QPlainTextEdit(this);
-    MemoReport->setObjectName(QStringLiteral("MemoReport"));
-    MemoReport->setReadOnly(true);
-    MemoReport->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    MemoReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MemoReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MemoReport = makeReadOnlyText(QStringLiteral("MemoReport"), this);
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));

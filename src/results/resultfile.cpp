@@ -1,5 +1,6 @@
 #include "resultfile.h"
 
+#include "model/testpattern.h"
 #include "model/textnumbers.h"
 #include "report.h"
 #include "wholefile.h"
@@ -159,6 +160,8 @@ QString loadErrorMessage(LoadError error)
     switch (error) {
     case LoadError::None:
         return QString();
+    case LoadError::Unreadable:
+        return QStringLiteral("Error:リスト処理");
     case LoadError::NoData:
         return QStringLiteral("データがありません");
     case LoadError::NotOurs1:
@@ -243,4 +246,17 @@ ResultFileCheck checkResultFile(const LineList &lines, const QStringList &column
     }
     check.error = LoadError::Abnormal4;
     return check;
+}
+
+LoadedResult loadResultFile(const QString &path)
+{
+    LoadedResult loaded;
+    QString reason;
+    if (!readResultFile(path, &loaded.lines, &reason)) {
+        // The message names no reason: every unreadable file gets the one list error.
+        loaded.check.error = LoadError::Unreadable;
+        return loaded;
+    }
+    loaded.check = checkResultFile(loaded.lines, options::columnsItems(), options::sizeItems());
+    return loaded;
 }

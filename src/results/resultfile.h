@@ -26,14 +26,15 @@ bool readResultFile(const QString &path, LineList *lines, QString *error);
 enum class LoadError
 {
     None,
-    NoData,    ///< the file holds no line
-    NotOurs1,  ///< no "Pomerand" tag, or fewer than 8 lines
-    NotOurs2,  ///< the last line holds no count of misses
-    NotOurs3,  ///< the count differs from the number of miss lines
-    Abnormal1, ///< line 4 holds no number of columns
-    Abnormal2, ///< no item of the columns box has that number
-    Abnormal3, ///< line 6 holds no size value
-    Abnormal4, ///< no item of the size box has that size text
+    Unreadable, ///< the file could not be read, or a miss line of it could not be drawn
+    NoData,     ///< the file holds no line
+    NotOurs1,   ///< no "Pomerand" tag, or fewer than 8 lines
+    NotOurs2,   ///< the last line holds no count of misses
+    NotOurs3,   ///< the count differs from the number of miss lines
+    Abnormal1,  ///< line 4 holds no number of columns
+    Abnormal2,  ///< no item of the columns box has that number
+    Abnormal3,  ///< line 6 holds no size value
+    Abnormal4,  ///< no item of the size box has that size text
 };
 
 /// The message box text of a refused load; empty for LoadError::None.
@@ -53,3 +54,13 @@ struct ResultFileCheck
 /// Runs the load checks in order against the columns and size box items, stopping at the first.
 ResultFileCheck checkResultFile(const LineList &lines, const QStringList &columnsItems,
                                 const QStringList &sizeItems);
+
+/// A result file read and checked against the option boxes' items, ready to be taken over.
+struct LoadedResult
+{
+    LineList lines;        ///< the file's lines, which become the report
+    ResultFileCheck check; ///< what the checks found; error Unreadable when it could not be read
+};
+
+/// Reads the file at path and runs the load checks against the columns and size box items.
+LoadedResult loadResultFile(const QString &path);

@@ -1,6 +1,7 @@
-#include "Unit1.h"
+#include "app/Unit1.h"
 #include "display/markimage.h"
 #include "display/testareawidget.h"
+#include "mainwindowtesting.h"
 #include "scriptedplatform.h"
 
 #include <QComboBox>
@@ -18,14 +19,14 @@ void showWithArea(TFormMain &form, const QSize &area)
 {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.resize(form.size() + area - form.ImgMain->size());
-    QTRY_COMPARE(form.ImgMain->size(), area);
+    form.resize(form.size() + area - ui(form).ImgMain->size());
+    QTRY_COMPARE(ui(form).ImgMain->size(), area);
 }
 
 // Test-area pixel of the centre of cell (c, r) plus an offset, on the 800 by 600 area.
 QRgb cellPixel(const TFormMain &form, int c, int r, int dx = 0, int dy = 0)
 {
-    return form.testArea.image().pixel(c * 40 + 20 + dx, r * 40 + 20 + dy);
+    return form.testArea().image().pixel(c * 40 + 20 + dx, r * 40 + 20 + dy);
 }
 
 } // namespace
@@ -50,12 +51,12 @@ void TestDrawingWindow::maskView_followsRegion()
     ScriptedPlatform platform;
     TFormMain form(platform);
     showWithArea(form, QSize(800, 600));
-    choose(form.CBoxRegion, 1); // upper rows 0-7
+    choose(ui(form).CBoxRegion, 1); // upper rows 0-7
     // The arm of a marker, 2 pixels right of a cell centre (arms reach 4 pixels).
     QCOMPARE(cellPixel(form, 3, 7, 2), colours::White);
     QCOMPARE(cellPixel(form, 3, 8, 2), colours::Black);
     // No ticks: the view starts from a black area with the cross.
-    QCOMPARE(form.testArea.image().pixel(form.testArea.CenterPos.x(), 0), colours::Black);
+    QCOMPARE(form.testArea().image().pixel(form.testArea().CenterPos.x(), 0), colours::Black);
 }
 
 void TestDrawingWindow::band_redrawsOnlyOnHit()
@@ -63,18 +64,18 @@ void TestDrawingWindow::band_redrawsOnlyOnHit()
     ScriptedPlatform platform;
     TFormMain form(platform);
     showWithArea(form, QSize(800, 600));
-    const QRgb tick = form.testArea.image().pixel(form.testArea.CenterPos.x(), 0);
+    const QRgb tick = form.testArea().image().pixel(form.testArea().CenterPos.x(), 0);
     QCOMPARE(tick, colours::Grey);
     // A band holding no cell centre draws nothing: the ticks stay.
-    QTest::mousePress(form.ImgMain, Qt::LeftButton, {}, QPoint(21, 21));
-    QTest::mouseMove(form.ImgMain, QPoint(30, 30));
-    QTest::mouseRelease(form.ImgMain, Qt::LeftButton, {}, QPoint(30, 30));
-    QCOMPARE(form.testArea.image().pixel(form.testArea.CenterPos.x(), 0), colours::Grey);
+    QTest::mousePress(ui(form).ImgMain, Qt::LeftButton, {}, QPoint(21, 21));
+    QTest::mouseMove(ui(form).ImgMain, QPoint(30, 30));
+    QTest::mouseRelease(ui(form).ImgMain, Qt::LeftButton, {}, QPoint(30, 30));
+    QCOMPARE(form.testArea().image().pixel(form.testArea().CenterPos.x(), 0), colours::Grey);
     // One that holds a centre redraws, even though the cell was set already.
-    QTest::mousePress(form.ImgMain, Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::mouseMove(form.ImgMain, QPoint(30, 30));
-    QTest::mouseRelease(form.ImgMain, Qt::LeftButton, {}, QPoint(30, 30));
-    QCOMPARE(form.testArea.image().pixel(form.testArea.CenterPos.x(), 0), colours::Black);
+    QTest::mousePress(ui(form).ImgMain, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(ui(form).ImgMain, QPoint(30, 30));
+    QTest::mouseRelease(ui(form).ImgMain, Qt::LeftButton, {}, QPoint(30, 30));
+    QCOMPARE(form.testArea().image().pixel(form.testArea().CenterPos.x(), 0), colours::Black);
     QCOMPARE(cellPixel(form, 0, 0, 2), colours::White);
 }
 
@@ -86,9 +87,9 @@ void TestDrawingWindow::resize_dropsTheView()
     form.ViewCheckedTargets();
     QCOMPARE(cellPixel(form, 3, 3, 2), colours::White);
     form.resize(form.size() + QSize(40, 30));
-    QTRY_COMPARE(form.testArea.image().size(), QSize(840, 630));
-    QCOMPARE(form.testArea.image().pixel(3 * 42 + 21 + 2, 3 * 42 + 21), colours::Black);
-    QCOMPARE(form.testArea.image().pixel(form.testArea.CenterPos.x(), 0), colours::Grey);
+    QTRY_COMPARE(form.testArea().image().size(), QSize(840, 630));
+    QCOMPARE(form.testArea().image().pixel(3 * 42 + 21 + 2, 3 * 42 + 21), colours::Black);
+    QCOMPARE(form.testArea().image().pixel(form.testArea().CenterPos.x(), 0), colours::Grey);
 }
 
 void TestDrawingWindow::setTargetSize_data()
@@ -108,8 +109,8 @@ void TestDrawingWindow::setTargetSize()
     ScriptedPlatform platform;
     TFormMain form(platform);
     form.SetTargetSize(false, width, height);
-    QTEST(form.ImgTarget->size(), "size");
-    QCOMPARE(form.ImgTarget->picture().size(), form.ImgTarget->size());
+    QTEST(ui(form).ImgTarget->size(), "size");
+    QCOMPARE(ui(form).ImgTarget->picture().size(), ui(form).ImgTarget->size());
 }
 
 void TestDrawingWindow::setTargetSize_keepsPictureWhenUnchanged()
@@ -119,10 +120,10 @@ void TestDrawingWindow::setTargetSize_keepsPictureWhenUnchanged()
     form.SetTargetSize(false, 1.0, 1.0);
     form.FillTarget(colours::White);
     form.SetTargetSize(false, 1.0, 1.0);
-    QCOMPARE(form.ImgTarget->picture().pixel(0, 0), colours::White);
+    QCOMPARE(ui(form).ImgTarget->picture().pixel(0, 0), colours::White);
     form.SetTargetSize(false, 1.0, 2.0);
-    QCOMPARE(form.ImgTarget->picture().size(), QSize(38, 76));
-    QVERIFY(form.ImgTarget->picture().pixel(0, 0) != colours::White);
+    QCOMPARE(ui(form).ImgTarget->picture().size(), QSize(38, 76));
+    QVERIFY(ui(form).ImgTarget->picture().pixel(0, 0) != colours::White);
 }
 
 void TestDrawingWindow::moveTargetTo_centres_data()
@@ -144,7 +145,7 @@ void TestDrawingWindow::moveTargetTo_centres()
     showWithArea(form, QSize(800, 600));
     form.SetTargetSize(false, edge, edge);
     form.MoveTargetTo(false, 1.0, 1.0);
-    QCOMPARE(form.ImgTarget->pos() - form.ImgMain->pos(), topLeft);
+    QCOMPARE(ui(form).ImgTarget->pos() - ui(form).ImgMain->pos(), topLeft);
 }
 
 void TestDrawingWindow::resultPicture_eyeAndBadLine()
@@ -152,19 +153,19 @@ void TestDrawingWindow::resultPicture_eyeAndBadLine()
     ScriptedPlatform platform;
     TFormMain form(platform);
     showWithArea(form, QSize(800, 600));
-    form.myTestPattern.SizeIdx = 20;
+    form.setTestPattern(withSize(form.testPattern(), 20));
     form.testRun().takeMisses(QStringList{"    0,    0", "   zz,    1", "   19,   14"});
     QVERIFY(!form.DrawResultPicture());
-    const QImage &image = form.testArea.image();
+    const QImage &image = form.testArea().image();
     QCOMPARE(image.pixel(20 + 5, 20), colours::Black);   // the miss before the bad line
     QCOMPARE(image.pixel(780 + 5, 580), colours::White); // the one after it: not drawn
     QCOMPARE(image.pixel(600, 300), colours::Grey);      // right eye: square at 3/4
-    choose(form.CBoxSide, 1);
+    choose(ui(form).CBoxSide, 1);
     form.testRun().takeMisses(QStringList{"    0,    0", "   19,   14"});
     QVERIFY(form.DrawResultPicture());
-    QCOMPARE(form.testArea.image().pixel(200, 300), colours::Grey);
-    QCOMPARE(form.testArea.image().pixel(600, 300), colours::White);
-    QCOMPARE(form.testArea.image().pixel(780 + 5, 580), colours::Black);
+    QCOMPARE(form.testArea().image().pixel(200, 300), colours::Grey);
+    QCOMPARE(form.testArea().image().pixel(600, 300), colours::White);
+    QCOMPARE(form.testArea().image().pixel(780 + 5, 580), colours::Black);
 }
 
 QTEST_MAIN(TestDrawingWindow)

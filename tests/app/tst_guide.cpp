@@ -1,9 +1,10 @@
-#include "AboutU.h"
-#include "Unit1.h"
-#include "UnitGuide.h"
+#include "app/AboutU.h"
+#include "app/Unit1.h"
+#include "app/UnitGuide.h"
+#include "app/startup.h"
 #include "keypress.h"
+#include "mainwindowtesting.h"
 #include "scriptedplatform.h"
-#include "startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -54,10 +55,10 @@ int execPressing(TFormGuide &guide, Press press)
 // the first cell.
 bool showsMaskView(const TFormMain &main)
 {
-    const QImage &image = main.testArea.image();
-    const int x = main.units.CmToPixelsX(false, main.testArea.ImageWidth / 40);
-    const int y = main.units.CmToPixelsY(false, main.testArea.ImageHeight / 30);
-    return image.pixel(main.testArea.CenterPos.x(), 0) == colours::Black &&
+    const QImage &image = main.testArea().image();
+    const int x = main.units().CmToPixelsX(false, main.testArea().ImageWidth / 40);
+    const int y = main.units().CmToPixelsY(false, main.testArea().ImageHeight / 30);
+    return image.pixel(main.testArea().CenterPos.x(), 0) == colours::Black &&
            image.pixel(x + 1, y) == colours::White;
 }
 
@@ -130,7 +131,7 @@ void TestGuide::noticeText()
     QFETCH(QString, text);
     ScriptedPlatform platform;
     TFormMain main(platform);
-    TFormGuide guide(main);
+    TFormGuide &guide = *ui(main).FormGuide;
 
     const QStringList notice = TFormGuide::noticeLines();
     QCOMPARE(notice.size(), 21);
@@ -145,7 +146,7 @@ void TestGuide::startupNoticeIsCentredAndNotModal()
 {
     ScriptedPlatform platform;
     TFormMain main(platform);
-    TFormGuide guide(main);
+    TFormGuide &guide = *ui(main).FormGuide;
     QCOMPARE(guide.windowTitle(), QStringLiteral("お願い"));
     QVERIFY(guide.fClose);
     QCOMPARE(guide.parentWidget(), &main);
@@ -185,18 +186,18 @@ void TestGuide::startupNoticeComesAboveItsOwner()
     showAtStartUp(main);
     QCoreApplication::instance()->removeEventFilter(&watch);
 
-    QVERIFY(main.FormGuide->isVisible());
-    QVERIFY(!main.FormGuide->isModal());
+    QVERIFY(ui(main).FormGuide->isVisible());
+    QVERIFY(!ui(main).FormGuide->isModal());
     QVERIFY(ownerShownFirst);
-    QVERIFY(main.FormGuide->windowHandle());
-    QCOMPARE(main.FormGuide->windowHandle()->transientParent(), main.windowHandle());
+    QVERIFY(ui(main).FormGuide->windowHandle());
+    QCOMPARE(ui(main).FormGuide->windowHandle()->transientParent(), main.windowHandle());
 }
 
 void TestGuide::buttonStripFollowsWidth()
 {
     ScriptedPlatform platform;
     TFormMain main(platform);
-    TFormGuide guide(main);
+    TFormGuide &guide = *ui(main).FormGuide;
     guide.show();
     QCOMPARE(guide.MemoMain->geometry(), QRect(0, 0, 501, 293));
     QCOMPARE(guide.Panel2->geometry(), QRect(0, 293, 501, 40));
@@ -226,7 +227,7 @@ void TestGuide::buttonsStayVisible()
     QFETCH(QSize, asked);
     ScriptedPlatform platform;
     TFormMain main(platform);
-    TFormGuide guide(main);
+    TFormGuide &guide = *ui(main).FormGuide;
     guide.show();
     guide.resize(asked);
     QCoreApplication::processEvents();
@@ -260,7 +261,7 @@ void TestGuide::okOnNotice()
     QFETCH(bool, byEnterKey);
     ScriptedPlatform platform;
     TFormMain main(platform);
-    TFormGuide guide(main);
+    TFormGuide &guide = *ui(main).FormGuide;
     main.show();
     guide.showNotice();
 
@@ -288,7 +289,7 @@ void TestGuide::cancelOnNotice()
     QFETCH(bool, closeFlag);
     ScriptedPlatform platform;
     TFormMain main(platform);
-    TFormGuide guide(main);
+    TFormGuide &guide = *ui(main).FormGuide;
     main.show();
     guide.showNotice();
     guide.fClose = closeFlag;
@@ -314,7 +315,7 @@ void TestGuide::closeButtonOnNotice()
     QFETCH(bool, byEscapeKey);
     ScriptedPlatform platform;
     TFormMain main(platform);
-    TFormGuide guide(main);
+    TFormGuide &guide = *ui(main).FormGuide;
     main.show();
     guide.showNotice();
 
@@ -356,7 +357,7 @@ void TestGuide::modalShowing()
     QFETCH(bool, mainOpen);
     ScriptedPlatform platform;
     TFormMain main(platform);
-    TFormGuide guide(main);
+    TFormGuide &guide = *ui(main).FormGuide;
     main.show();
     guide.fClose = closeFlag;
 
@@ -380,7 +381,7 @@ void TestGuide::enterAnswersOkInEveryStep()
     QFETCH(bool, noticeByMouse);
     ScriptedPlatform platform;
     TFormMain main(platform);
-    TFormGuide guide(main);
+    TFormGuide &guide = *ui(main).FormGuide;
     main.show();
     guide.showNotice();
     QVERIFY(QTest::qWaitForWindowActive(&guide));
@@ -440,7 +441,7 @@ void TestGuide::heldKey_answersOnlyOnce()
     QFETCH(int, result);
     ScriptedPlatform platform;
     TFormMain main(platform);
-    TFormGuide guide(main);
+    TFormGuide &guide = *ui(main).FormGuide;
     guide.fClose = false;
     main.show();
 

@@ -1,7 +1,8 @@
-#include "AboutU.h"
-#include "Unit1.h"
+#include "app/AboutU.h"
+#include "app/Unit1.h"
 #include "display/markimage.h"
 #include "display/testareawidget.h"
+#include "mainwindowtesting.h"
 #include "scriptedplatform.h"
 
 #include <QAction>
@@ -25,7 +26,7 @@ static void choose(QComboBox *box, int index)
 static int checkedCells(const TFormMain &form)
 {
     int n = 0;
-    for (const auto &column : form.CheckedTarget)
+    for (const auto &column : form.checkedTarget())
         for (bool cell : column)
             n += cell;
     return n;
@@ -79,9 +80,9 @@ static bool showsWhole(QComboBox *box, int index)
 static QComboBox *optionBox(const TFormMain &form, const QString &name)
 {
     const QMap<QString, QComboBox *> boxes{
-        {"CBoxSide", form.CBoxSide},         {"CBoxRegion", form.CBoxRegion},
-        {"CBoxRnum", form.CBoxRnum},         {"CBoxSize", form.CBoxSize},
-        {"CBoxInterval", form.CBoxInterval}, {"CBoxMark", form.CBoxMark}};
+        {"CBoxSide", ui(form).CBoxSide},         {"CBoxRegion", ui(form).CBoxRegion},
+        {"CBoxRnum", ui(form).CBoxRnum},         {"CBoxSize", ui(form).CBoxSize},
+        {"CBoxInterval", ui(form).CBoxInterval}, {"CBoxMark", ui(form).CBoxMark}};
     return boxes.value(name);
 }
 
@@ -118,31 +119,31 @@ void TestMainWindow::startup()
     ScriptedPlatform platform;
     TFormMain form(platform);
     QCOMPARE(form.windowTitle(), QStringLiteral("Pomerand"));
-    QCOMPARE(form.myTestPattern.R_num, 20);
-    QCOMPARE(form.myTestPattern.L_num, 15);
-    QCOMPARE(form.myTestPattern.SizeIdx, 50);
-    QCOMPARE(form.myTestPattern.msec_Interval, 2000);
+    QCOMPARE(form.testPattern().R_num, 20);
+    QCOMPARE(form.testPattern().L_num, 15);
+    QCOMPARE(form.testPattern().SizeIdx, 50);
+    QCOMPARE(form.testPattern().msec_Interval, 2000);
     QVERIFY(!form.testRun().isPresenting());
-    QCOMPARE(form.CBoxSide->currentText(), QStringLiteral("右目"));
-    QCOMPARE(form.CBoxRegion->currentText(), QStringLiteral("全体"));
-    QCOMPARE(form.CBoxRnum->currentText(), QStringLiteral("20"));
-    QCOMPARE(form.CBoxSize->currentText(), QStringLiteral("1/20"));
-    QCOMPARE(form.CBoxInterval->currentText(), QStringLiteral("2"));
-    QCOMPARE(form.CBoxMark->currentText(), QStringLiteral("白"));
-    QCOMPARE(form.CBoxRnum->toolTip(), QStringLiteral("縦15分割"));
-    QCOMPARE(form.CBoxSide->toolTip(), QStringLiteral("テスト対象の目"));
-    QCOMPARE(form.CBoxRegion->toolTip(), QStringLiteral("テスト範囲"));
-    QCOMPARE(form.CBoxSize->toolTip(), QStringLiteral("ウインドウ幅に対して"));
-    QVERIFY(form.CBoxRegion->isEditable());
-    QVERIFY(!form.CBoxSide->isEditable());
+    QCOMPARE(ui(form).CBoxSide->currentText(), QStringLiteral("右目"));
+    QCOMPARE(ui(form).CBoxRegion->currentText(), QStringLiteral("全体"));
+    QCOMPARE(ui(form).CBoxRnum->currentText(), QStringLiteral("20"));
+    QCOMPARE(ui(form).CBoxSize->currentText(), QStringLiteral("1/20"));
+    QCOMPARE(ui(form).CBoxInterval->currentText(), QStringLiteral("2"));
+    QCOMPARE(ui(form).CBoxMark->currentText(), QStringLiteral("白"));
+    QCOMPARE(ui(form).CBoxRnum->toolTip(), QStringLiteral("縦15分割"));
+    QCOMPARE(ui(form).CBoxSide->toolTip(), QStringLiteral("テスト対象の目"));
+    QCOMPARE(ui(form).CBoxRegion->toolTip(), QStringLiteral("テスト範囲"));
+    QCOMPARE(ui(form).CBoxSize->toolTip(), QStringLiteral("ウインドウ幅に対して"));
+    QVERIFY(ui(form).CBoxRegion->isEditable());
+    QVERIFY(!ui(form).CBoxSide->isEditable());
     QCOMPARE(form.statusText(),
              QStringLiteral("[開始]をクリックして下さい. 現在全面がテスト範囲です"));
     QCOMPARE(checkedCells(form), 20 * 15);
-    QVERIFY(form.CheckedTarget[19][14]);
-    QVERIFY(!form.CheckedTarget[20][0]);
-    QVERIFY(!form.Timer1->isActive());
-    QCOMPARE(form.Timer1->interval(), 2000);
-    QCOMPARE(form.Timer1->timerType(), Qt::PreciseTimer);
+    QVERIFY(form.checkedTarget()[19][14]);
+    QVERIFY(!form.checkedTarget()[20][0]);
+    QVERIFY(!ui(form).Timer1->isActive());
+    QCOMPARE(ui(form).Timer1->interval(), 2000);
+    QCOMPARE(ui(form).Timer1->timerType(), Qt::PreciseTimer);
 }
 
 void TestMainWindow::startup_readsResolutionsOnce()
@@ -151,53 +152,53 @@ void TestMainWindow::startup_readsResolutionsOnce()
     platform.screenPpi = QSize(120, 0); // a device reporting nothing counts as 96
     platform.printerPpi = QSize(600, 300);
     TFormMain form(platform);
-    QCOMPARE(form.units.MonitorResX, 120);
-    QCOMPARE(form.units.MonitorResY, 96);
-    QCOMPARE(form.units.PrinterResX, 600);
-    QCOMPARE(form.units.PrinterResY, 300);
+    QCOMPARE(form.units().MonitorResX, 120);
+    QCOMPARE(form.units().MonitorResY, 96);
+    QCOMPARE(form.units().PrinterResX, 600);
+    QCOMPARE(form.units().PrinterResY, 300);
     platform.screenPpi = QSize(72, 72);
     form.show();
-    QCOMPARE(form.units.MonitorResX, 120);
+    QCOMPARE(form.units().MonitorResX, 120);
 }
 
 void TestMainWindow::layout()
 {
     ScriptedPlatform platform;
     TFormMain form(platform);
-    QCOMPARE(form.Panel1->height(), 41);
-    QCOMPARE(form.Button1->geometry(), QRect(8, 10, 49, 25));
-    QCOMPARE(form.Button1->text(), QStringLiteral("開始(&B)"));
-    QCOMPARE(form.Button1->toolTip(), QStringLiteral("テスト開始"));
+    QCOMPARE(ui(form).Panel1->height(), 41);
+    QCOMPARE(ui(form).Button1->geometry(), QRect(8, 10, 49, 25));
+    QCOMPARE(ui(form).Button1->text(), QStringLiteral("開始(&B)"));
+    QCOMPARE(ui(form).Button1->toolTip(), QStringLiteral("テスト開始"));
     // The designed places from left to right; a box may be wider than designed (only as wide
     // as its widest item needs, tested below), and all to its right then moves along.
     const QList<std::pair<QWidget *, QRect>> designed{
-        {form.CBoxSide, {63, 11, 57, 21}},  {form.CBoxRegion, {128, 11, 65, 21}},
-        {form.Label2, {199, 14, 0, 0}},     {form.CBoxRnum, {241, 11, 48, 21}},
-        {form.Label4, {295, 14, 0, 0}},     {form.CBoxSize, {330, 11, 55, 21}},
-        {form.Label5, {391, 14, 0, 0}},     {form.CBoxInterval, {441, 11, 46, 21}},
-        {form.Label1, {493, 14, 0, 0}},     {form.CBoxMark, {523, 11, 57, 21}},
-        {form.ImgSample, {586, 12, 16, 16}}};
+        {ui(form).CBoxSide, {63, 11, 57, 21}},  {ui(form).CBoxRegion, {128, 11, 65, 21}},
+        {ui(form).Label2, {199, 14, 0, 0}},     {ui(form).CBoxRnum, {241, 11, 48, 21}},
+        {ui(form).Label4, {295, 14, 0, 0}},     {ui(form).CBoxSize, {330, 11, 55, 21}},
+        {ui(form).Label5, {391, 14, 0, 0}},     {ui(form).CBoxInterval, {441, 11, 46, 21}},
+        {ui(form).Label1, {493, 14, 0, 0}},     {ui(form).CBoxMark, {523, 11, 57, 21}},
+        {ui(form).ImgSample, {586, 12, 16, 16}}};
     int grown = 0;
     for (const auto &[element, place] : designed) {
         QCOMPARE(element->pos(), place.topLeft() + QPoint(grown, 0));
-        if (qobject_cast<QLabel *>(element) && element != form.ImgSample)
+        if (qobject_cast<QLabel *>(element) && element != ui(form).ImgSample)
             continue;
         QCOMPARE(element->height(), place.height());
         QVERIFY(element->width() >= place.width());
         grown += element->width() - place.width();
     }
-    QCOMPARE(form.ImgSample->width(), 16);
-    QCOMPARE(form.Label2->text(), QStringLiteral("横分割"));
-    QCOMPARE(form.Label4->toolTip(), QStringLiteral("マーク表示サイズ"));
-    QCOMPARE(form.Label5->text(), QStringLiteral("間隔(秒)"));
-    QCOMPARE(form.Label5->toolTip(), QStringLiteral("マーク表示間隔"));
-    QCOMPARE(form.Label1->toolTip(), QStringLiteral("マーク表示"));
-    QCOMPARE(form.StatusBar1->height(), 19);
-    QCOMPARE(form.ImgMain->minimumSize(), QSize(640, 480));
+    QCOMPARE(ui(form).ImgSample->width(), 16);
+    QCOMPARE(ui(form).Label2->text(), QStringLiteral("横分割"));
+    QCOMPARE(ui(form).Label4->toolTip(), QStringLiteral("マーク表示サイズ"));
+    QCOMPARE(ui(form).Label5->text(), QStringLiteral("間隔(秒)"));
+    QCOMPARE(ui(form).Label5->toolTip(), QStringLiteral("マーク表示間隔"));
+    QCOMPARE(ui(form).Label1->toolTip(), QStringLiteral("マーク表示"));
+    QCOMPARE(ui(form).StatusBar1->height(), 19);
+    QCOMPARE(ui(form).ImgMain->minimumSize(), QSize(640, 480));
     // The mark image starts empty at (8, 90) of the client area, above the test area.
-    QCOMPARE(form.ImgTarget->geometry(), QRect(8, 90, 25, 25));
-    QVERIFY(form.ImgTarget->picture().isNull());
-    QCOMPARE(form.ImgTarget->parentWidget(), form.centralWidget());
+    QCOMPARE(ui(form).ImgTarget->geometry(), QRect(8, 90, 25, 25));
+    QVERIFY(ui(form).ImgTarget->picture().isNull());
+    QCOMPARE(ui(form).ImgTarget->parentWidget(), form.centralWidget());
 }
 
 void TestMainWindow::optionBoxes_showEveryItemWhole_data()
@@ -313,30 +314,30 @@ void TestMainWindow::coupling()
     QFETCH(int, index);
     ScriptedPlatform platform;
     TFormMain form(platform);
-    choose(box == "columns" ? form.CBoxRnum : form.CBoxSize, index);
-    QTEST(form.CBoxRnum->currentText(), "columnsText");
-    QTEST(form.CBoxSize->currentText(), "sizeText");
-    QTEST(form.myTestPattern.SizeIdx, "SizeIdx");
-    QTEST(form.myTestPattern.L_num, "L_num");
-    QTEST(form.CBoxRnum->toolTip(), "hint");
-    QCOMPARE(form.myTestPattern.R_num, form.CBoxRnum->currentText().toInt());
+    choose(box == "columns" ? ui(form).CBoxRnum : ui(form).CBoxSize, index);
+    QTEST(ui(form).CBoxRnum->currentText(), "columnsText");
+    QTEST(ui(form).CBoxSize->currentText(), "sizeText");
+    QTEST(form.testPattern().SizeIdx, "SizeIdx");
+    QTEST(form.testPattern().L_num, "L_num");
+    QTEST(ui(form).CBoxRnum->toolTip(), "hint");
+    QCOMPARE(form.testPattern().R_num, ui(form).CBoxRnum->currentText().toInt());
 }
 
 void TestMainWindow::settingFromCode_runsNoHandler()
 {
     ScriptedPlatform platform;
     TFormMain form(platform);
-    form.CBoxRnum->setCurrentIndex(10);
-    form.CBoxSize->setCurrentIndex(0);
-    form.CBoxInterval->setCurrentIndex(9);
-    form.CBoxMark->setCurrentIndex(2);
-    const QImage sample = form.ImgSample->pixmap().toImage();
-    QCOMPARE(form.myTestPattern.R_num, 20);
-    QCOMPARE(form.myTestPattern.L_num, 15);
-    QCOMPARE(form.myTestPattern.SizeIdx, 50);
-    QCOMPARE(form.myTestPattern.msec_Interval, 2000);
-    QCOMPARE(form.Timer1->interval(), 2000);
-    QCOMPARE(form.CBoxRnum->toolTip(), QStringLiteral("縦15分割"));
+    ui(form).CBoxRnum->setCurrentIndex(10);
+    ui(form).CBoxSize->setCurrentIndex(0);
+    ui(form).CBoxInterval->setCurrentIndex(9);
+    ui(form).CBoxMark->setCurrentIndex(2);
+    const QImage sample = ui(form).ImgSample->pixmap().toImage();
+    QCOMPARE(form.testPattern().R_num, 20);
+    QCOMPARE(form.testPattern().L_num, 15);
+    QCOMPARE(form.testPattern().SizeIdx, 50);
+    QCOMPARE(form.testPattern().msec_Interval, 2000);
+    QCOMPARE(ui(form).Timer1->interval(), 2000);
+    QCOMPARE(ui(form).CBoxRnum->toolTip(), QStringLiteral("縦15分割"));
     QCOMPARE(sample.pixelColor(3, 0), QColor(255, 255, 255));
 }
 
@@ -344,11 +345,11 @@ void TestMainWindow::interval()
 {
     ScriptedPlatform platform;
     TFormMain form(platform);
-    choose(form.CBoxInterval, 9);
-    QCOMPARE(form.myTestPattern.msec_Interval, 10000);
-    QCOMPARE(form.Timer1->interval(), 10000);
-    choose(form.CBoxInterval, 0);
-    QCOMPARE(form.Timer1->interval(), 1000);
+    choose(ui(form).CBoxInterval, 9);
+    QCOMPARE(form.testPattern().msec_Interval, 10000);
+    QCOMPARE(ui(form).Timer1->interval(), 10000);
+    choose(ui(form).CBoxInterval, 0);
+    QCOMPARE(ui(form).Timer1->interval(), 1000);
 }
 
 void TestMainWindow::brightness_data()
@@ -366,14 +367,14 @@ void TestMainWindow::brightness()
     QFETCH(QColor, stripe);
     ScriptedPlatform platform;
     TFormMain form(platform);
-    choose(form.CBoxMark, 2);
-    choose(form.CBoxMark, index);
-    const QImage sample = form.ImgSample->pixmap().toImage();
+    choose(ui(form).CBoxMark, 2);
+    choose(ui(form).CBoxMark, index);
+    const QImage sample = ui(form).ImgSample->pixmap().toImage();
     QCOMPARE(sample.size(), QSize(16, 16));
     // Each pattern pixel is 2 by 2: columns 0-1 black, 2-3 striped, and so on.
     for (int x = 0; x < 16; ++x)
         QCOMPARE(sample.pixelColor(x, 9), (x / 2) % 2 ? stripe : QColor(0, 0, 0));
-    QCOMPARE(form.myTestPattern.MarkType, 1);
+    QCOMPARE(form.testPattern().MarkType, 1);
 }
 
 void TestMainWindow::enableOptions()
@@ -381,13 +382,13 @@ void TestMainWindow::enableOptions()
     ScriptedPlatform platform;
     TFormMain form(platform);
     form.EnableOptions(false);
-    for (QComboBox *box : {form.CBoxSide, form.CBoxRegion, form.CBoxRnum, form.CBoxSize,
-                           form.CBoxInterval, form.CBoxMark})
+    for (QComboBox *box : {ui(form).CBoxSide, ui(form).CBoxRegion, ui(form).CBoxRnum,
+                           ui(form).CBoxSize, ui(form).CBoxInterval, ui(form).CBoxMark})
         QVERIFY(!box->isEnabled());
-    QVERIFY(form.Button1->isEnabled());
-    QVERIFY(form.X1->isEnabled());
+    QVERIFY(ui(form).Button1->isEnabled());
+    QVERIFY(ui(form).X1->isEnabled());
     form.EnableOptions(true);
-    QVERIFY(form.CBoxMark->isEnabled() && form.CBoxSide->isEnabled());
+    QVERIFY(ui(form).CBoxMark->isEnabled() && ui(form).CBoxSide->isEnabled());
 }
 
 void TestMainWindow::formShow_fitsTestArea43()
@@ -397,12 +398,12 @@ void TestMainWindow::formShow_fitsTestArea43()
     TFormMain form(platform);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QSize area = form.ImgMain->size();
-    QCOMPARE(form.InitSize, form.frameGeometry().size() - area);
+    const QSize area = ui(form).ImgMain->size();
+    QCOMPARE(form.initSize(), form.frameGeometry().size() - area);
     const WindowFit fit =
-        fitMainWindow(platform.workRect, form.InitSize, form.InitSize + QSize(640, 480));
+        fitMainWindow(platform.workRect, form.initSize(), form.initSize() + QSize(640, 480));
     QCOMPARE(form.frameGeometry(), fit.frame);
-    QCOMPARE(area.height(), 974 - form.InitSize.height());
+    QCOMPARE(area.height(), 974 - form.initSize().height());
     QCOMPARE(area.width(), area.height() * 4 / 3);
 }
 
@@ -454,25 +455,26 @@ void TestMainWindow::formShow_fitsWithAnnouncedFrame()
 
     // As shown. Offscreen, a frame other than the one announced is reported within show()
     // itself, and the window is at once fitted again.
-    const QSize chrome = form.InitSize - extra(frameOf(form));
+    const QSize chrome = form.initSize() - extra(frameOf(form));
     const QRect shownAt = form.geometry();
     if (announced == real) {
         const WindowFit first =
-            fitMainWindow(workArea, form.InitSize, form.InitSize + QSize(640, 480));
+            fitMainWindow(workArea, form.initSize(), form.initSize() + QSize(640, 480));
         QCOMPARE(form.geometry().marginsAdded(announced), first.frame);
     }
 
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCoreApplication::processEvents();
     QCOMPARE(frameOf(form), real);
-    QCOMPARE(form.InitSize, chrome + extra(real));
-    const WindowFit fit = fitMainWindow(workArea, form.InitSize, form.InitSize + QSize(640, 480));
+    QCOMPARE(form.initSize(), chrome + extra(real));
+    const WindowFit fit =
+        fitMainWindow(workArea, form.initSize(), form.initSize() + QSize(640, 480));
     QCOMPARE(form.frameGeometry(), fit.frame);
     QVERIFY(workArea.contains(form.frameGeometry()));
     if (announced == real)
         QCOMPARE(form.geometry(), shownAt);
-    const QSize area = form.ImgMain->size();
-    QCOMPARE(form.InitSize, form.frameGeometry().size() - area);
+    const QSize area = ui(form).ImgMain->size();
+    QCOMPARE(form.initSize(), form.frameGeometry().size() - area);
     if (fit.byWidth)
         QCOMPARE(area.height(), area.width() * 3 / 4);
     else
@@ -486,14 +488,14 @@ void TestMainWindow::formResize_rebuildsPicture()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.resize(form.size() + QSize(101, 37));
-    QTRY_COMPARE(form.testArea.image().size(), form.ImgMain->size());
-    QCOMPARE(form.testArea.CenterPos,
-             QPoint(form.ImgMain->width() / 2, form.ImgMain->height() / 2));
-    QCOMPARE(form.testArea.ImageWidth, form.ImgMain->width() * 2.54 / 96);
+    QTRY_COMPARE(form.testArea().image().size(), ui(form).ImgMain->size());
+    QCOMPARE(form.testArea().CenterPos,
+             QPoint(ui(form).ImgMain->width() / 2, ui(form).ImgMain->height() / 2));
+    QCOMPARE(form.testArea().ImageWidth, ui(form).ImgMain->width() * 2.54 / 96);
     // Ticks in the top row at the centre and a centimetre to the right.
-    const QImage &image = form.testArea.image();
-    QCOMPARE(image.pixel(form.testArea.CenterPos.x(), 0), colours::Grey);
-    QCOMPARE(image.pixel(form.testArea.CenterPos.x() + 37, 4), colours::Grey);
+    const QImage &image = form.testArea().image();
+    QCOMPARE(image.pixel(form.testArea().CenterPos.x(), 0), colours::Grey);
+    QCOMPARE(image.pixel(form.testArea().CenterPos.x() + 37, 4), colours::Grey);
 }
 
 void TestMainWindow::helpAndHome_data()
@@ -528,7 +530,7 @@ void TestMainWindow::quit()
     TFormMain form(platform);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.X1->trigger();
+    ui(form).X1->trigger();
     QVERIFY(!form.isVisible());
     QVERIFY(platform.questions.isEmpty());
 }
@@ -537,10 +539,9 @@ void TestMainWindow::about_opensModally()
 {
     ScriptedPlatform platform;
     TFormMain form(platform);
-    form.FormAbout = new TFormAbout(&form);
-    form.A1->trigger();
-    QCOMPARE(platform.modalDialogs, QList<QDialog *>{form.FormAbout});
-    QCOMPARE(form.FormAbout->windowTitle(), QStringLiteral("バージョン情報"));
+    ui(form).A1->trigger();
+    QCOMPARE(platform.modalDialogs, QList<QDialog *>{ui(form).FormAbout});
+    QCOMPARE(ui(form).FormAbout->windowTitle(), QStringLiteral("バージョン情報"));
 }
 
 QTEST_MAIN(TestMainWindow)

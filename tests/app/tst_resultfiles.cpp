@@ -1,11 +1,12 @@
-#include "Unit1.h"
-#include "UnitGuide.h"
+#include "app/Unit1.h"
+#include "app/UnitGuide.h"
+#include "app/startup.h"
 #include "display/testareawidget.h"
 #include "faultyfiles.h"
+#include "mainwindowtesting.h"
 #include "pdfpages.h"
 #include "results/ReportU.h"
 #include "scriptedplatform.h"
-#include "startup.h"
 
 #include "linelisttesting.h"
 #include "workedexample.h"
@@ -51,15 +52,15 @@ public:
     Fixture()
     {
         showAtStartUp(form);
-        form.FormGuide->hide();
+        ui(form).FormGuide->hide();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.resize(form.size() + QSize(800, 600) - form.ImgMain->size());
-        QTRY_COMPARE(form.ImgMain->size(), QSize(800, 600));
+        form.resize(form.size() + QSize(800, 600) - ui(form).ImgMain->size());
+        QTRY_COMPARE(ui(form).ImgMain->size(), QSize(800, 600));
         QVERIFY(dir.isValid());
         platform.modalScript.enqueue([this](QDialog *dialog) {
-            reportShown = dialog == form.FormReport;
-            reportLines = form.FormReport->lines();
+            reportShown = dialog == ui(form).FormReport;
+            reportLines = ui(form).FormReport->lines();
             return int(QDialog::Rejected);
         });
     }
@@ -72,7 +73,7 @@ public:
         const QString file = path(QStringLiteral("load.txt"));
         QVERIFY(writeAll(file, bytes));
         platform.openNames.enqueue(file);
-        form.L1->trigger();
+        ui(form).L1->trigger();
     }
 
     /// The next print dialog is confirmed with PDF output to the named file.
@@ -127,7 +128,7 @@ void TestResultFiles::save_emptyReport()
 {
     Fixture f;
     f.platform.saveNames.enqueue(f.path("x.txt"));
-    f.form.S1->trigger();
+    ui(f.form).S1->trigger();
     QCOMPARE(f.platform.messages, QStringList{"保存するデータがありません"});
     QVERIFY(!QFile::exists(f.path("x.txt")));
 }
@@ -137,10 +138,10 @@ void TestResultFiles::save_bothWaysSameBytes()
     Fixture f;
     f.form.testRun().takeReport(workedExampleReport());
     f.platform.saveNames.enqueue(f.path("main.txt"));
-    f.form.S1->trigger();
-    f.form.FormReport->setReport(f.form.testRun().report());
+    ui(f.form).S1->trigger();
+    ui(f.form).FormReport->setReport(f.form.testRun().report());
     f.platform.saveNames.enqueue(f.path("report.txt"));
-    f.form.FormReport->S1->trigger();
+    ui(f.form).FormReport->S1->trigger();
     QVERIFY(f.platform.messages.isEmpty());
     QCOMPARE(readAll(f.path("main.txt")), cp932(workedExampleReport()));
     QCOMPARE(readAll(f.path("report.txt")), cp932(workedExampleReport()));
@@ -150,7 +151,7 @@ void TestResultFiles::save_cancelledWritesNothing()
 {
     Fixture f;
     f.form.testRun().takeReport(workedExampleReport());
-    f.form.S1->trigger(); // no name: the dialog was cancelled
+    ui(f.form).S1->trigger(); // no name: the dialog was cancelled
     QVERIFY(f.platform.messages.isEmpty());
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{});
 }
@@ -163,7 +164,7 @@ void TestResultFiles::save_failureKeepsOldFile()
     QVERIFY(writeAll(path, "earlier result\r\n"));
     f.form.testRun().takeReport(workedExampleReport());
     f.platform.saveNames.enqueue(path);
-    f.form.S1->trigger();
+    ui(f.form).S1->trigger();
     QCOMPARE(f.platform.messages.size(), 1);
     QVERIFY(f.platform.messages.first().startsWith(
         QStringLiteral("ファイルを保存できませんでした。\n")));
@@ -188,7 +189,7 @@ void TestResultFiles::save_fullDisk_keepsOldFileAndSaysWhy()
 
     f.form.testRun().takeReport(workedExampleReport());
     f.platform.saveNames.enqueue(path);
-    f.form.S1->trigger();
+    ui(f.form).S1->trigger();
     QCOMPARE(f.platform.messages, QStringList{QStringLiteral("ファイルを保存できませんでした。\n") +
                                               qt_error_string(ENOSPC)});
     QCOMPARE(readAll(path), QByteArray("earlier result\r\n"));
@@ -199,21 +200,21 @@ void TestResultFiles::load_roundTrip()
     Fixture f;
     f.form.testRun().takeReport(workedExampleReport());
     f.platform.saveNames.enqueue(f.path("saved.txt"));
-    f.form.S1->trigger();
+    ui(f.form).S1->trigger();
     f.form.testRun().takeReport({});
     f.load(readAll(f.path("saved.txt")));
     QVERIFY(f.platform.messages.isEmpty());
-    QCOMPARE(f.form.CBoxRnum->currentText(), QStringLiteral("8"));
-    QCOMPARE(f.form.CBoxSize->currentText(), QStringLiteral("1/8"));
-    QCOMPARE(f.form.myTestPattern.R_num, 8);
-    QCOMPARE(f.form.myTestPattern.L_num, 6);
-    QCOMPARE(f.form.myTestPattern.SizeIdx, 8);
+    QCOMPARE(ui(f.form).CBoxRnum->currentText(), QStringLiteral("8"));
+    QCOMPARE(ui(f.form).CBoxSize->currentText(), QStringLiteral("1/8"));
+    QCOMPARE(f.form.testPattern().R_num, 8);
+    QCOMPARE(f.form.testPattern().L_num, 6);
+    QCOMPARE(f.form.testPattern().SizeIdx, 8);
     QCOMPARE(f.form.testRun().misses(), QStringList({"    0,    0", "    7,    5"}));
     QCOMPARE(f.form.testRun().report(), workedExampleReport());
     QVERIFY(f.reportShown);
     QCOMPARE(f.reportLines, workedExampleReport());
     // The result picture stays: a miss cross at the centre of cell (0, 0), 50 pixels in.
-    QCOMPARE(f.form.testArea.image().pixel(50 + 10, 50), colours::Black);
+    QCOMPARE(f.form.testArea().image().pixel(50 + 10, 50), colours::Black);
 }
 
 void TestResultFiles::load_damaged_data()
@@ -321,25 +322,25 @@ void TestResultFiles::load_damaged()
     const QStringList before{"an earlier report"};
     f.form.testRun().takeReport(before);
     f.form.testRun().takeMisses(QStringList{"   19,   14"});
-    f.form.myTestPattern.SizeIdx = 20;
+    f.form.setTestPattern(withSize(f.form.testPattern(), 20));
     f.form.ViewCheckedTargets();
-    const QImage viewBefore = f.form.testArea.image();
+    const QImage viewBefore = f.form.testArea().image();
 
     f.load(bytes);
     QCOMPARE(f.platform.messages, message.isEmpty() ? QStringList() : QStringList{message});
-    QTEST(f.form.CBoxRnum->currentText(), "columns");
-    QTEST(f.form.CBoxSize->currentText(), "size");
-    QCOMPARE(f.form.myTestPattern.R_num, f.form.CBoxRnum->currentText().toInt());
-    QCOMPARE(f.form.myTestPattern.L_num, f.form.myTestPattern.R_num * 3 / 4);
-    QCOMPARE(f.form.myTestPattern.SizeIdx, f.form.CBoxSize->currentText().mid(2).toInt());
+    QTEST(ui(f.form).CBoxRnum->currentText(), "columns");
+    QTEST(ui(f.form).CBoxSize->currentText(), "size");
+    QCOMPARE(f.form.testPattern().R_num, ui(f.form).CBoxRnum->currentText().toInt());
+    QCOMPARE(f.form.testPattern().L_num, f.form.testPattern().R_num * 3 / 4);
+    QCOMPARE(f.form.testPattern().SizeIdx, ui(f.form).CBoxSize->currentText().mid(2).toInt());
     QCOMPARE(f.form.testRun().misses().size(), misses < 0 ? 1 : misses);
     QCOMPARE(f.form.testRun().report() == before, !reportTaken);
     QCOMPARE(f.reportShown, reportTaken);
     if (reportTaken) {
         QCOMPARE(f.reportLines, f.form.testRun().report());
-        QCOMPARE(f.form.testArea.image().pixel(10, 10), colours::White); // result picture
+        QCOMPARE(f.form.testArea().image().pixel(10, 10), colours::White); // result picture
     } else if (message != "Error:リスト処理") {
-        QCOMPARE(f.form.testArea.image(), viewBefore); // nothing drawn
+        QCOMPARE(f.form.testArea().image(), viewBefore); // nothing drawn
     }
 }
 
@@ -363,7 +364,7 @@ void TestResultFiles::load_notRegularFile()
     const QStringList before{"an earlier report"};
     f.form.testRun().takeReport(before);
     f.platform.openNames.enqueue(path);
-    f.form.L1->trigger();
+    ui(f.form).L1->trigger();
     QCOMPARE(f.platform.messages, QStringList{"Error:リスト処理"});
     QCOMPARE(f.form.testRun().report(), before);
     QVERIFY(!f.reportShown);
@@ -374,7 +375,7 @@ void TestResultFiles::load_refusedDuringTest()
     Fixture f;
     f.form.testRun().start(emptyMask(), {});
     f.platform.openNames.enqueue(f.path("never.txt"));
-    f.form.L1->trigger();
+    ui(f.form).L1->trigger();
     QCOMPARE(f.platform.messages, QStringList{"テスト中はデータを読み込めません"});
     QCOMPARE(f.platform.openNames.size(), 1); // no dialog was shown
 }
@@ -382,23 +383,23 @@ void TestResultFiles::load_refusedDuringTest()
 void TestResultFiles::load_rebuildsMaskKeepsPicture()
 {
     Fixture f;
-    f.form.CBoxRegion->setCurrentIndex(1);
-    emit f.form.CBoxRegion->activated(1);
+    ui(f.form).CBoxRegion->setCurrentIndex(1);
+    emit ui(f.form).CBoxRegion->activated(1);
     f.load(cp932(workedExampleReport()));
-    QCOMPARE(f.form.CBoxRnum->toolTip(), QStringLiteral("縦6分割"));
+    QCOMPARE(ui(f.form).CBoxRnum->toolTip(), QStringLiteral("縦6分割"));
     // The upper preset for 8 by 6: rows 0 to 3.
-    QVERIFY(f.form.CheckedTarget[7][3]);
-    QVERIFY(!f.form.CheckedTarget[7][4]);
-    QCOMPARE(f.form.testArea.image().pixel(10, 10), colours::White);
+    QVERIFY(f.form.checkedTarget()[7][3]);
+    QVERIFY(!f.form.checkedTarget()[7][4]);
+    QCOMPARE(f.form.testArea().image().pixel(10, 10), colours::White);
 }
 
 void TestResultFiles::load_eyeFromBoxNotFile()
 {
     Fixture f;
-    f.form.CBoxSide->setCurrentIndex(1);
+    ui(f.form).CBoxSide->setCurrentIndex(1);
     f.load(cp932(workedExampleReport()));
-    QCOMPARE(f.form.testArea.image().pixel(200, 300), colours::Grey);
-    QCOMPARE(f.form.testArea.image().pixel(600, 300), colours::White);
+    QCOMPARE(f.form.testArea().image().pixel(200, 300), colours::Grey);
+    QCOMPARE(f.form.testArea().image().pixel(600, 300), colours::White);
     QCOMPARE(f.reportLines.first(), QStringLiteral("Pomerand結果 (右目)"));
 }
 
@@ -424,13 +425,13 @@ void TestResultFiles::printText_questionAndDialog()
     Fixture f;
     f.form.testRun().takeReport(workedExampleReport());
     f.platform.answers.enqueue(Platform::Answer::No);
-    f.form.TextPrint->trigger();
+    ui(f.form).TextPrint->trigger();
     QCOMPARE(f.platform.questions, QStringList{"テキスト印刷しますか？"});
     QCOMPARE(f.platform.printDialogs, 0);
 
     f.platform.answers.enqueue(Platform::Answer::Yes);
     f.printTo("text.pdf");
-    f.form.FormReport->TextPrint->trigger(); // the report window's item prints the same
+    ui(f.form).FormReport->TextPrint->trigger(); // the report window's item prints the same
     QCOMPARE(f.platform.printDialogs, 1);
     QVERIFY(f.platform.messages.isEmpty());
     QCOMPARE(pdfPageCount(readAll(f.path("text.pdf"))), 1);
@@ -454,16 +455,15 @@ void TestResultFiles::printPicture_noMisses()
     QStringList report = workedExampleReport().mid(0, 7);
     report << QStringLiteral("認識できなかった点はありません.");
     f.form.testRun().takeReport(report);
-    f.form.PrintWidth = -1;
     f.platform.answers.enqueue(Platform::Answer(answer));
     f.printTo("out.pdf");
-    f.form.PicturePrint->trigger();
+    ui(f.form).PicturePrint->trigger();
     QCOMPARE(f.platform.questions,
              QStringList{"認識できなかった点はありません\r\nテキスト印刷に切り替えますか？\r\n"
                          "[Yes:テキスト印刷] [No:ピクチャ印刷] [Cancel:中止]"});
     QTEST(f.platform.printDialogs, "dialogs");
     // Only the picture print lays out the printed test area.
-    QCOMPARE(f.form.PrintWidth > 0, picture);
+    QCOMPARE(f.form.printedPicture().printWidthCm > 0, picture);
 }
 
 void TestResultFiles::printPicture_onePagePdf()
@@ -471,18 +471,20 @@ void TestResultFiles::printPicture_onePagePdf()
     Fixture f;
     f.form.testRun().takeReport(workedExampleReport());
     f.form.testRun().takeMisses(QStringList({"    0,    0", "    7,    5"}));
-    f.form.myTestPattern = TTestPattern{};
-    f.form.myTestPattern.R_num = 8;
-    f.form.myTestPattern.L_num = 6;
-    f.form.myTestPattern.SizeIdx = 8;
+    TTestPattern eightBySix;
+    eightBySix.R_num = 8;
+    eightBySix.L_num = 6;
+    eightBySix.SizeIdx = 8;
+    f.form.setTestPattern(eightBySix);
     f.platform.answers.enqueue(Platform::Answer::Yes);
     f.printTo("picture.pdf");
-    f.form.PicturePrint->trigger();
+    ui(f.form).PicturePrint->trigger();
     QCOMPARE(f.platform.questions, QStringList{"ピクチャー印刷しますか？"});
     QVERIFY(f.platform.messages.isEmpty());
     QCOMPARE(pdfPageCount(readAll(f.path("picture.pdf"))), 1);
-    QVERIFY(f.form.PrintOrg.y() > 0);
-    QVERIFY(qAbs(f.form.PrintWidth / f.form.PrintHeight - 4.0 / 3.0) < 0.01);
+    QVERIFY(f.form.printedPicture().org.y() > 0);
+    QVERIFY(qAbs(f.form.printedPicture().printWidthCm / f.form.printedPicture().printHeightCm -
+                 4.0 / 3.0) < 0.01);
 }
 
 void TestResultFiles::printPicture_damagedMissLine()
@@ -492,7 +494,7 @@ void TestResultFiles::printPicture_damagedMissLine()
     f.form.testRun().takeMisses(QStringList({"    0,    0", "   zz,    5"}));
     f.platform.answers.enqueue(Platform::Answer::Yes);
     f.printTo("damaged.pdf");
-    f.form.PicturePrint->trigger();
+    ui(f.form).PicturePrint->trigger();
     QCOMPARE(f.platform.messages, QStringList{"Error:リスト処理"});
     // The document was ended all the same: a whole, one-page file.
     const QByteArray pdf = readAll(f.path("damaged.pdf"));

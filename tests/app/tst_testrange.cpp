@@ -1,6 +1,7 @@
-#include "Unit1.h"
+#include "app/Unit1.h"
 #include "display/markimage.h"
 #include "display/testareawidget.h"
+#include "mainwindowtesting.h"
 #include "scriptedplatform.h"
 
 #include <QAction>
@@ -23,9 +24,9 @@ void choose(QComboBox *box, int index)
 int checkedCells(const TFormMain &form)
 {
     int n = 0;
-    for (int c = 0; c < form.myTestPattern.R_num; ++c)
-        for (int r = 0; r < form.myTestPattern.L_num; ++r)
-            n += form.CheckedTarget[c][r];
+    for (int c = 0; c < form.testPattern().R_num; ++c)
+        for (int r = 0; r < form.testPattern().L_num; ++r)
+            n += form.checkedTarget()[c][r];
     return n;
 }
 
@@ -34,8 +35,8 @@ void showWithArea(TFormMain &form, const QSize &area)
 {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.resize(form.size() + area - form.ImgMain->size());
-    QTRY_COMPARE(form.ImgMain->size(), area);
+    form.resize(form.size() + area - ui(form).ImgMain->size());
+    QTRY_COMPARE(ui(form).ImgMain->size(), area);
 }
 
 void drag(QWidget *area, const QPoint &from, const QPoint &to, Qt::KeyboardModifiers atPress,
@@ -63,9 +64,9 @@ void wheelOver(QWidget *widget)
 QComboBox *optionBox(const TFormMain &form, const QString &name)
 {
     const QMap<QString, QComboBox *> boxes{
-        {"CBoxSide", form.CBoxSide},         {"CBoxRegion", form.CBoxRegion},
-        {"CBoxRnum", form.CBoxRnum},         {"CBoxSize", form.CBoxSize},
-        {"CBoxInterval", form.CBoxInterval}, {"CBoxMark", form.CBoxMark}};
+        {"CBoxSide", ui(form).CBoxSide},         {"CBoxRegion", ui(form).CBoxRegion},
+        {"CBoxRnum", ui(form).CBoxRnum},         {"CBoxSize", ui(form).CBoxSize},
+        {"CBoxInterval", ui(form).CBoxInterval}, {"CBoxMark", ui(form).CBoxMark}};
     return boxes.value(name);
 }
 
@@ -111,9 +112,9 @@ void TestTestRange::region()
     QFETCH(QString, word);
     ScriptedPlatform platform;
     TFormMain form(platform);
-    QVERIFY(form.sRegionOption.isEmpty());
-    choose(form.CBoxRegion, index);
-    QCOMPARE(form.sRegionOption, word);
+    QVERIFY(form.regionOption().isEmpty());
+    choose(ui(form).CBoxRegion, index);
+    QCOMPARE(form.regionOption(), word);
     QCOMPARE(form.statusText(),
              QStringLiteral("[開始]をクリックして下さい. 現在") + word + "がテスト範囲です");
     QTEST(checkedCells(form), "cells");
@@ -123,15 +124,15 @@ void TestTestRange::regionTyped_isNoItem()
 {
     ScriptedPlatform platform;
     TFormMain form(platform);
-    choose(form.CBoxRegion, 1);
-    QTest::keyClicks(form.CBoxRegion->lineEdit(), QStringLiteral("x"));
+    choose(ui(form).CBoxRegion, 1);
+    QTest::keyClicks(ui(form).CBoxRegion->lineEdit(), QStringLiteral("x"));
     QCOMPARE(form.regionIndex(), -1);
-    QCOMPARE(form.sRegionOption, QStringLiteral("外側"));
+    QCOMPARE(form.regionOption(), QStringLiteral("外側"));
     QCOMPARE(checkedCells(form), 300); // no item: the whole grid
     // Typing an item's exact text selects that item.
-    form.CBoxRegion->lineEdit()->clear();
-    form.CBoxRegion->lineEdit()->insert(QStringLiteral("上側")); // as typed: textEdited fires
-    QCOMPARE(form.sRegionOption, QStringLiteral("上側"));
+    ui(form).CBoxRegion->lineEdit()->clear();
+    ui(form).CBoxRegion->lineEdit()->insert(QStringLiteral("上側")); // as typed: textEdited fires
+    QCOMPARE(form.regionOption(), QStringLiteral("上側"));
     QCOMPARE(checkedCells(form), 160);
 }
 
@@ -139,12 +140,12 @@ void TestTestRange::side_innerFollowsEye()
 {
     ScriptedPlatform platform;
     TFormMain form(platform);
-    choose(form.CBoxRegion, 3);
+    choose(ui(form).CBoxRegion, 3);
     const QString status = form.statusText();
-    QVERIFY(form.CheckedTarget[0][0] && !form.CheckedTarget[19][0]);
-    choose(form.CBoxSide, 1);
-    QVERIFY(!form.CheckedTarget[0][0] && form.CheckedTarget[19][0]);
-    QVERIFY(form.CheckedTarget[9][14] && !form.CheckedTarget[8][14]);
+    QVERIFY(form.checkedTarget()[0][0] && !form.checkedTarget()[19][0]);
+    choose(ui(form).CBoxSide, 1);
+    QVERIFY(!form.checkedTarget()[0][0] && form.checkedTarget()[19][0]);
+    QVERIFY(form.checkedTarget()[9][14] && !form.checkedTarget()[8][14]);
     QCOMPARE(form.statusText(), status); // the eye leaves the status as it is
 }
 
@@ -152,13 +153,15 @@ void TestTestRange::thinning_togglesAndDiscardsEdits()
 {
     ScriptedPlatform platform;
     TFormMain form(platform);
-    form.T1->trigger();
-    QVERIFY(form.T1->isChecked());
+    ui(form).T1->trigger();
+    QVERIFY(ui(form).T1->isChecked());
     QCOMPARE(checkedCells(form), 150);
-    QVERIFY(!form.CheckedTarget[0][0] && form.CheckedTarget[1][0]);
-    form.CheckedTarget[1][0] = false; // as a rubber band would
-    form.T1->trigger();
-    QVERIFY(!form.T1->isChecked());
+    QVERIFY(!form.checkedTarget()[0][0] && form.checkedTarget()[1][0]);
+    TargetMask edited = form.checkedTarget();
+    edited[1][0] = false;
+    form.setCheckedTarget(edited); // as a rubber band would
+    ui(form).T1->trigger();
+    QVERIFY(!ui(form).T1->isChecked());
     QCOMPARE(checkedCells(form), 300);
 }
 
@@ -166,14 +169,16 @@ void TestTestRange::columnsChange_rebuildsMask()
 {
     ScriptedPlatform platform;
     TFormMain form(platform);
-    choose(form.CBoxRegion, 1);
-    choose(form.CBoxRnum, 0); // 8 by 6: upper part rows 0-3
+    choose(ui(form).CBoxRegion, 1);
+    choose(ui(form).CBoxRnum, 0); // 8 by 6: upper part rows 0-3
     QCOMPARE(checkedCells(form), 8 * 4);
-    choose(form.CBoxSize, 10); // only the size moves: the mask stays
-    form.CheckedTarget[0][0] = false;
-    choose(form.CBoxSize, 9);
-    QVERIFY(!form.CheckedTarget[0][0]);
-    choose(form.CBoxRnum, 10); // 200 by 150
+    choose(ui(form).CBoxSize, 10); // only the size moves: the mask stays
+    TargetMask edited = form.checkedTarget();
+    edited[0][0] = false;
+    form.setCheckedTarget(edited);
+    choose(ui(form).CBoxSize, 9);
+    QVERIFY(!form.checkedTarget()[0][0]);
+    choose(ui(form).CBoxRnum, 10); // 200 by 150
     QCOMPARE(checkedCells(form), 200 * 76);
 }
 
@@ -194,16 +199,18 @@ void TestTestRange::wheel_turnsOnlyAFocusedBox()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QComboBox *turned = optionBox(form, box);
     QVERIFY(turned);
-    form.Button1->setFocus();
-    form.CheckedTarget[5][5] = false; // as a rubber band would
+    ui(form).Button1->setFocus();
+    TargetMask edited = form.checkedTarget();
+    edited[5][5] = false;
+    form.setCheckedTarget(edited); // as a rubber band would
     const int index = turned->currentIndex();
-    const int interval = form.Timer1->interval();
+    const int interval = ui(form).Timer1->interval();
 
     wheelOver(turned);
     QCOMPARE(turned->currentIndex(), index);
     QVERIFY(!turned->hasFocus());
     QCOMPARE(checkedCells(form), 299);
-    QCOMPARE(form.Timer1->interval(), interval);
+    QCOMPARE(ui(form).Timer1->interval(), interval);
 
     turned->setFocus();
     wheelOver(turned);
@@ -246,23 +253,26 @@ void TestTestRange::band()
     showWithArea(form, QSize(800, 600));
     // Rows 0 and 1 are cleared beforehand, so a set shows as much as a clear.
     const bool setting = !(atRelease & Qt::ShiftModifier);
+    TargetMask before = form.checkedTarget();
     for (int c = 0; c < 20; ++c)
         for (int r = 0; r < 15; ++r)
-            form.CheckedTarget[c][r] = setting ? r > 1 : true;
+            before[c][r] = setting ? r > 1 : true;
+    form.setCheckedTarget(before);
 
-    drag(form.ImgMain, from, to, Qt::KeyboardModifiers(atPress), Qt::KeyboardModifiers(atRelease));
-    QVERIFY(form.BevelRange->isHidden());
-    QCOMPARE(form.rctBevelRange.Left, from.x() + form.ImgMain->x());
-    QCOMPARE(form.rctBevelRange.Bottom, to.y() + form.ImgMain->y());
+    drag(ui(form).ImgMain, from, to, Qt::KeyboardModifiers(atPress),
+         Qt::KeyboardModifiers(atRelease));
+    QVERIFY(ui(form).BevelRange->isHidden());
+    QCOMPARE(form.bevelRange().Left, from.x() + ui(form).ImgMain->x());
+    QCOMPARE(form.bevelRange().Bottom, to.y() + ui(form).ImgMain->y());
     if (setting) {
         const QList<QPoint> set{{1, 1}, {2, 1}};
         for (int c = 0; c < 20; ++c)
             for (int r = 0; r < 2; ++r)
-                QCOMPARE(form.CheckedTarget[c][r], set.contains(QPoint(c, r)));
+                QCOMPARE(form.checkedTarget()[c][r], set.contains(QPoint(c, r)));
     } else {
         for (int c = 0; c < 20; ++c)
             for (int r = 0; r < 15; ++r)
-                QCOMPARE(form.CheckedTarget[c][r], !cleared.contains(QPoint(c, r)));
+                QCOMPARE(form.checkedTarget()[c][r], !cleared.contains(QPoint(c, r)));
     }
 }
 
@@ -285,12 +295,12 @@ void TestTestRange::band_keptOnTheTestArea()
     ScriptedPlatform platform;
     TFormMain form(platform);
     showWithArea(form, QSize(800, 600));
-    QTest::mousePress(form.ImgMain, Qt::LeftButton, {}, from);
-    QTest::mouseMove(form.ImgMain, to);
-    QVERIFY(form.BevelRange->isVisible());
-    QTEST(form.BevelRange->geometry().translated(-form.ImgMain->pos()), "band");
-    QTest::mouseRelease(form.ImgMain, Qt::LeftButton, {}, to);
-    QVERIFY(form.BevelRange->isHidden());
+    QTest::mousePress(ui(form).ImgMain, Qt::LeftButton, {}, from);
+    QTest::mouseMove(ui(form).ImgMain, to);
+    QVERIFY(ui(form).BevelRange->isVisible());
+    QTEST(ui(form).BevelRange->geometry().translated(-ui(form).ImgMain->pos()), "band");
+    QTest::mouseRelease(ui(form).ImgMain, Qt::LeftButton, {}, to);
+    QVERIFY(ui(form).BevelRange->isHidden());
 }
 
 void TestTestRange::band_hiddenWhenTheReleaseGoesElsewhere_data()
@@ -308,16 +318,16 @@ void TestTestRange::band_hiddenWhenTheReleaseGoesElsewhere()
     TFormMain form(platform);
     showWithArea(form, QSize(800, 600));
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTest::mousePress(form.ImgMain, Qt::LeftButton, {}, QPoint(50, 50));
-    QTest::mouseMove(form.ImgMain, QPoint(300, 200));
-    QVERIFY(form.BevelRange->isVisible());
+    QTest::mousePress(ui(form).ImgMain, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseMove(ui(form).ImgMain, QPoint(300, 200));
+    QVERIFY(ui(form).BevelRange->isVisible());
 
     QWidget other;
     if (how == "menu") {
         QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
         QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
-        QVERIFY(form.BevelRange->isHidden());
+        QVERIFY(ui(form).BevelRange->isHidden());
         // The menu takes the release and is closed again.
         QTest::mouseRelease(menu, Qt::LeftButton, {}, QPoint(-5, -5));
         QTest::keyClick(menu, Qt::Key_Escape);
@@ -326,20 +336,18 @@ void TestTestRange::band_hiddenWhenTheReleaseGoesElsewhere()
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        QVERIFY(form.BevelRange->isHidden());
+        QVERIFY(ui(form).BevelRange->isHidden());
     }
     // The pointer over the area again, no button held: the band neither comes back nor
     // follows, and a stray release later sets no cell.
     QMouseEvent move(QEvent::MouseMove, QPointF(500, 400),
-                     form.ImgMain->mapToGlobal(QPointF(500, 400)), Qt::NoButton, Qt::NoButton,
+                     ui(form).ImgMain->mapToGlobal(QPointF(500, 400)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
-    QCoreApplication::sendEvent(form.ImgMain, &move);
-    QVERIFY(form.BevelRange->isHidden());
-    QCOMPARE(form.rctBevelRange.Right, 500 + form.ImgMain->x());
-    for (int c = 0; c < 20; ++c)
-        for (int r = 0; r < 15; ++r)
-            form.CheckedTarget[c][r] = false;
-    QTest::mouseRelease(form.ImgMain, Qt::LeftButton, {}, QPoint(500, 400));
+    QCoreApplication::sendEvent(ui(form).ImgMain, &move);
+    QVERIFY(ui(form).BevelRange->isHidden());
+    QCOMPARE(form.bevelRange().Right, 500 + ui(form).ImgMain->x());
+    form.setCheckedTarget(emptyMask());
+    QTest::mouseRelease(ui(form).ImgMain, Qt::LeftButton, {}, QPoint(500, 400));
     QCOMPARE(checkedCells(form), 0);
 }
 
@@ -349,12 +357,12 @@ void TestTestRange::band_nothingWhileTesting()
     TFormMain form(platform);
     showWithArea(form, QSize(800, 600));
     form.testRun().start(emptyMask(), {});
-    QTest::mousePress(form.ImgMain, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
-    QVERIFY(form.BevelRange->isHidden());
-    QTest::mouseMove(form.ImgMain, QPoint(700, 500));
-    QTest::mouseRelease(form.ImgMain, Qt::LeftButton, Qt::ShiftModifier, QPoint(700, 500));
+    QTest::mousePress(ui(form).ImgMain, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
+    QVERIFY(ui(form).BevelRange->isHidden());
+    QTest::mouseMove(ui(form).ImgMain, QPoint(700, 500));
+    QTest::mouseRelease(ui(form).ImgMain, Qt::LeftButton, Qt::ShiftModifier, QPoint(700, 500));
     QCOMPARE(checkedCells(form), 300);
-    QCOMPARE(form.rctBevelRange.Right, 0);
+    QCOMPARE(form.bevelRange().Right, 0);
 }
 
 void TestTestRange::band_markImageTakesItsOwnClicks()
@@ -363,11 +371,11 @@ void TestTestRange::band_markImageTakesItsOwnClicks()
     TFormMain form(platform);
     showWithArea(form, QSize(800, 600));
     // The empty mark image covers test-area pixels 8-32 across and 49-73 down.
-    QCOMPARE(form.ImgTarget->geometry().topLeft() - form.ImgMain->pos(), QPoint(8, 49));
-    QTest::mousePress(form.ImgTarget, Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(form.BevelRange->isHidden());
-    QCOMPARE(form.rctBevelRange.Left, 0);
-    QTest::mouseRelease(form.ImgTarget, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(ui(form).ImgTarget->geometry().topLeft() - ui(form).ImgMain->pos(), QPoint(8, 49));
+    QTest::mousePress(ui(form).ImgTarget, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(ui(form).BevelRange->isHidden());
+    QCOMPARE(form.bevelRange().Left, 0);
+    QTest::mouseRelease(ui(form).ImgTarget, Qt::LeftButton, {}, QPoint(5, 5));
 }
 
 QTEST_MAIN(TestTestRange)

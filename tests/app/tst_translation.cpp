@@ -1,5 +1,5 @@
-#include "qtplatform.h"
-#include "startup.h"
+#include "app/qtplatform.h"
+#include "app/startup.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/fonts.h"
+#include "display/fonts.h"
 #include "faultyfiles.h"
 #include "pdfpages.h"
 #include "results/pdffile.h"

@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "app/Unit1.h"
 #include "linelisttesting.h"
 #include "results/ReportU.h"
 #include "results/report.h"

@@ -1,12 +1,13 @@
-#include "Unit1.h"
-#include "UnitGuide.h"
+#include "app/Unit1.h"
+#include "app/UnitGuide.h"
+#include "app/startup.h"
 #include "display/markimage.h"
 #include "display/testareawidget.h"
 #include "keypress.h"
 #include "linelisttesting.h"
+#include "mainwindowtesting.h"
 #include "results/ReportU.h"
 #include "scriptedplatform.h"
-#include "startup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -37,19 +38,20 @@ public:
         showAtStartUp(form);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.resize(form.size() + QSize(800, 600) - form.ImgMain->size());
-        QTRY_COMPARE(form.ImgMain->size(), QSize(800, 600));
-        form.R1->setChecked(false); // row order, so the marks come in a known order
+        form.resize(form.size() + QSize(800, 600) - ui(form).ImgMain->size());
+        QTRY_COMPARE(ui(form).ImgMain->size(), QSize(800, 600));
+        ui(form).R1->setChecked(false); // row order, so the marks come in a known order
     }
 
     /// Grid of 8 by 6 cells with exactly the given cells in the test range.
     void range(const QList<QPoint> &cells)
     {
-        form.CBoxRnum->setCurrentIndex(0);
-        form.CBoxSize->setCurrentIndex(0);
-        form.CheckedTarget = emptyMask();
+        ui(form).CBoxRnum->setCurrentIndex(0);
+        ui(form).CBoxSize->setCurrentIndex(0);
+        TargetMask mask = emptyMask();
         for (const QPoint &cell : cells)
-            form.CheckedTarget[cell.x()][cell.y()] = true;
+            mask[cell.x()][cell.y()] = true;
+        form.setCheckedTarget(mask);
     }
 
     /// The user answers the next guidance steps: true for OK, false for Cancel.
@@ -58,11 +60,11 @@ public:
         for (bool ok : answers)
             platform.modalScript.enqueue([this, ok](QDialog *dialog) {
                 stepCaptions << dialog->windowTitle();
-                stepTexts << form.FormGuide->lines();
+                stepTexts << ui(form).FormGuide->lines();
                 stepPlaces << dialog->pos();
                 if (!ok)
                     return int(QDialog::Rejected);
-                form.FormGuide->Button1->click();
+                ui(form).FormGuide->Button1->click();
                 return int(QDialog::Accepted);
             });
     }
@@ -71,12 +73,12 @@ public:
     void readReport()
     {
         platform.modalScript.enqueue([this](QDialog *dialog) {
-            report.opened = dialog == form.FormReport;
-            report.lines = form.FormReport->lines();
-            report.caption = form.Button1->text();
+            report.opened = dialog == ui(form).FormReport;
+            report.lines = ui(form).FormReport->lines();
+            report.caption = ui(form).Button1->text();
             report.status = form.statusText();
-            report.optionsEnabled = form.CBoxRnum->isEnabled();
-            report.ground = form.testArea.image().pixel(10, 10);
+            report.optionsEnabled = ui(form).CBoxRnum->isEnabled();
+            report.ground = form.testArea().image().pixel(10, 10);
             return int(QDialog::Rejected);
         });
     }
@@ -86,7 +88,7 @@ public:
     {
         answerSteps({true, true});
         readReport();
-        form.Button1->click();
+        ui(form).Button1->click();
     }
 
     ScriptedPlatform platform;
@@ -144,23 +146,23 @@ void TestWholeTest::start_guidanceSteps()
     f.range({{0, 0}});
     f.platform.clock = QDateTime(QDate(2024, 4, 15), QTime(14, 3, 27));
     f.answerSteps({true, true});
-    f.form.Button1->click();
+    ui(f.form).Button1->click();
 
     QCOMPARE(f.stepCaptions, QStringList({"手順１", "手順２"}));
     QCOMPARE(f.stepPlaces.first(), QPoint(0, 0));
     QCOMPARE(f.stepTexts.at(0).first(), QStringLiteral("右目のテストを行います"));
     QCOMPARE(f.stepTexts.at(1).first(), QStringLiteral("右目テスト（左目は閉じるなどしたまま）"));
     QVERIFY(f.form.testRun().isPresenting());
-    QCOMPARE(f.form.Button1->text(), QStringLiteral("停止(&B)"));
-    QVERIFY(!f.form.CBoxSide->isEnabled() && !f.form.CBoxMark->isEnabled());
-    QVERIFY(f.form.Timer1->isActive());
-    QCOMPARE(f.form.Timer1->interval(), 2000);
-    QVERIFY(f.form.ImgTarget->isHidden()); // until the first tick
+    QCOMPARE(ui(f.form).Button1->text(), QStringLiteral("停止(&B)"));
+    QVERIFY(!ui(f.form).CBoxSide->isEnabled() && !ui(f.form).CBoxMark->isEnabled());
+    QVERIFY(ui(f.form).Timer1->isActive());
+    QCOMPARE(ui(f.form).Timer1->interval(), 2000);
+    QVERIFY(ui(f.form).ImgTarget->isHidden()); // until the first tick
     QCOMPARE(f.form.testRun().report(), header8x6());
-    QCOMPARE(f.form.myTestPattern.R_num, 8);
-    QCOMPARE(f.form.myTestPattern.L_num, 6);
-    QCOMPARE(f.form.myTestPattern.SizeIdx, 8);
-    f.form.Timer1->stop();
+    QCOMPARE(f.form.testPattern().R_num, 8);
+    QCOMPARE(f.form.testPattern().L_num, 6);
+    QCOMPARE(f.form.testPattern().SizeIdx, 8);
+    ui(f.form).Timer1->stop();
 }
 
 void TestWholeTest::calibrationSquare_data()
@@ -177,18 +179,18 @@ void TestWholeTest::calibrationSquare()
     QFETCH(int, side);
     QFETCH(int, centreX);
     Fixture f;
-    f.form.CBoxSide->setCurrentIndex(side);
+    ui(f.form).CBoxSide->setCurrentIndex(side);
     QRect square;
     f.platform.modalScript.enqueue([&](QDialog *) {
-        square = f.form.ImgTarget->geometry().translated(-f.form.ImgMain->pos());
+        square = ui(f.form).ImgTarget->geometry().translated(-ui(f.form).ImgMain->pos());
         return int(QDialog::Rejected);
     });
-    f.form.Button1->click();
+    ui(f.form).Button1->click();
     // 1/50 of 800 pixels is 16: centred on (centreX, 300) of the test area.
     QCOMPARE(square, QRect(centreX - 8, 300 - 8, 16, 16));
-    QCOMPARE(f.form.ImgTarget->picture().pixel(0, 0), colours::White);
+    QCOMPARE(ui(f.form).ImgTarget->picture().pixel(0, 0), colours::White);
     f.answerSteps({true, false});
-    f.form.Button1->click();
+    ui(f.form).Button1->click();
     QTEST(f.stepTexts.at(1).first(), "step2");
 }
 
@@ -199,9 +201,9 @@ void TestWholeTest::noClick_everyMarkMissed()
     f.start();
     f.form.Timer1Timer(); // first tick: nothing to judge, first mark shown
     QCOMPARE(f.form.statusText(), QStringLiteral("3     0,    0"));
-    QVERIFY(f.form.ImgTarget->isVisible());
+    QVERIFY(ui(f.form).ImgTarget->isVisible());
     // Centred on cell (0, 0) at (50, 50): a 100-pixel mark (1/8 of 800).
-    QCOMPARE(f.form.ImgTarget->geometry().translated(-f.form.ImgMain->pos()),
+    QCOMPARE(ui(f.form).ImgTarget->geometry().translated(-ui(f.form).ImgMain->pos()),
              QRect(0, 0, 100, 100));
     f.form.Timer1Timer();
     f.form.Timer1Timer();
@@ -224,12 +226,12 @@ void TestWholeTest::noClick_everyMarkMissed()
     QVERIFY(!f.report.optionsEnabled);
     QCOMPARE(f.report.ground, colours::White); // the result picture
     // After it: options free, mark hidden, timer stopped, mask view back.
-    QVERIFY(f.form.CBoxRnum->isEnabled());
+    QVERIFY(ui(f.form).CBoxRnum->isEnabled());
     QVERIFY(!f.form.testRun().isPresenting());
-    QVERIFY(!f.form.Timer1->isActive());
-    QVERIFY(f.form.ImgTarget->isHidden());
-    QCOMPARE(f.form.testArea.image().pixel(10, 10), colours::Black);
-    QCOMPARE(f.form.testArea.image().pixel(50 + 2, 50), colours::White); // cell (0, 0)
+    QVERIFY(!ui(f.form).Timer1->isActive());
+    QVERIFY(ui(f.form).ImgTarget->isHidden());
+    QCOMPARE(f.form.testArea().image().pixel(10, 10), colours::Black);
+    QCOMPARE(f.form.testArea().image().pixel(50 + 2, 50), colours::White); // cell (0, 0)
 }
 
 void TestWholeTest::clickEveryMark_noMisses()
@@ -238,9 +240,9 @@ void TestWholeTest::clickEveryMark_noMisses()
     f.range({{0, 0}, {1, 0}});
     f.start();
     f.form.Timer1Timer();
-    QTest::mouseClick(f.form.ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
+    QTest::mouseClick(ui(f.form).ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
     f.form.Timer1Timer();
-    QTest::mouseClick(f.form.ImgTarget, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(ui(f.form).ImgTarget, Qt::LeftButton, {}, QPoint(5, 5));
     f.form.Timer1Timer();
     QCOMPARE(f.report.lines, header8x6() << QStringLiteral("認識できなかった点はありません."));
     QCOMPARE(f.platform.beeps, 2);
@@ -252,14 +254,14 @@ void TestWholeTest::clicks_firstIntervalAndRepeats()
     f.range({{0, 0}, {1, 0}});
     f.start();
     // Before the first mark: cleared by the first tick, counts for nothing.
-    QTest::mouseClick(f.form.ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
+    QTest::mouseClick(ui(f.form).ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
     f.form.Timer1Timer();
     // Three clicks on the first mark count once; the second mark goes unanswered.
     for (int i = 0; i < 3; ++i)
-        QTest::mouseClick(f.form.ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
+        QTest::mouseClick(ui(f.form).ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
     f.form.Timer1Timer();
     // A right click is no response.
-    QTest::mouseClick(f.form.ImgMain, Qt::RightButton, {}, QPoint(700, 500));
+    QTest::mouseClick(ui(f.form).ImgMain, Qt::RightButton, {}, QPoint(700, 500));
     f.form.Timer1Timer();
     QCOMPARE(f.form.testRun().misses(), QStringList{"    1,    0"});
     QCOMPARE(f.platform.beeps, 4);
@@ -295,15 +297,15 @@ void TestWholeTest::stop_duringMark()
         // The access key presses the button the way a click looks: a moment later.
         QTRY_VERIFY(f.report.opened);
     } else
-        f.form.Button1->click();
+        ui(f.form).Button1->click();
     QVERIFY(f.report.opened);
     QStringList expected = header8x6() << misses;
     expected << (misses.isEmpty() ? QStringLiteral("認識できなかった点はありません.")
                                   : QStringLiteral("    1 個の点が認識できませんでした"));
     QCOMPARE(f.report.lines, expected);
     QCOMPARE(f.form.testRun().queue().size(), qMax(0, 3 - ticks)); // the rest stays queued
-    QVERIFY(!f.form.Timer1->isActive());
-    QVERIFY(f.form.CBoxSide->isEnabled());
+    QVERIFY(!ui(f.form).Timer1->isActive());
+    QVERIFY(ui(f.form).CBoxSide->isEnabled());
 }
 
 void TestWholeTest::heldKey_neitherAnswersAStepNorStops_data()
@@ -328,7 +330,7 @@ void TestWholeTest::heldKey_neitherAnswersAStepNorStops()
     const auto mods = Qt::KeyboardModifiers(modifiers);
     Fixture f;
     f.range({{0, 0}, {1, 0}});
-    f.form.FormGuide->Button1->click(); // the start-up notice read
+    ui(f.form).FormGuide->Button1->click(); // the start-up notice read
     f.form.activateWindow();
     QTRY_COMPARE(QGuiApplication::focusWindow(), f.form.windowHandle());
 
@@ -364,7 +366,7 @@ void TestWholeTest::heldKey_neitherAnswersAStepNorStops()
         pressKey(&f.form, Qt::Key(mainKey), mods, repeats);
     QTest::qWait(300);
     QVERIFY(f.form.testRun().isPresenting());
-    QVERIFY(f.form.Timer1->isActive());
+    QVERIFY(ui(f.form).Timer1->isActive());
     QVERIFY(!f.report.opened);
     pressKey(&f.form, Qt::Key(mainKey), mods, Stroke::New);
     QTRY_VERIFY(f.report.opened);
@@ -380,7 +382,7 @@ void TestWholeTest::emptyRange_endsAtFirstTick()
     f.form.Timer1Timer();
     QVERIFY(f.report.opened);
     QCOMPARE(f.report.lines, header8x6() << QStringLiteral("認識できなかった点はありません."));
-    QVERIFY(f.form.ImgTarget->isHidden());
+    QVERIFY(ui(f.form).ImgTarget->isHidden());
 }
 
 void TestWholeTest::cancel_data()
@@ -396,54 +398,54 @@ void TestWholeTest::cancel()
     QFETCH(QList<bool>, answers);
     QFETCH(QRgb, cellCentreArm);
     Fixture f;
-    f.form.FormGuide->Button1->click(); // the start-up notice answered with OK
+    ui(f.form).FormGuide->Button1->click(); // the start-up notice answered with OK
     f.form.testRun().takeReport(QStringList{"an earlier report"});
     f.form.setStatusText(QStringLiteral("状態"));
     f.answerSteps(answers);
     f.platform.answers.enqueue(Platform::Answer::No);
-    f.form.Button1->click();
+    ui(f.form).Button1->click();
 
     QCOMPARE(f.platform.questions, QStringList{"終了しますか？"});
     QVERIFY(f.form.isVisible());
     QVERIFY(!f.form.testRun().isPresenting());
-    QCOMPARE(f.form.Button1->text(), Idle);
+    QCOMPARE(ui(f.form).Button1->text(), Idle);
     QCOMPARE(f.form.statusText(), QStringLiteral("状態"));
-    QVERIFY(f.form.CBoxSide->isEnabled() && f.form.CBoxMark->isEnabled());
-    QVERIFY(!f.form.Timer1->isActive());
+    QVERIFY(ui(f.form).CBoxSide->isEnabled() && ui(f.form).CBoxMark->isEnabled());
+    QVERIFY(!ui(f.form).Timer1->isActive());
     QCOMPARE(f.form.testRun().report(), QStringList{"an earlier report"});
     // The white square stays; the test area is black with the cross, or the mask view.
-    QVERIFY(f.form.ImgTarget->isVisible());
-    QCOMPARE(f.form.ImgTarget->picture().pixel(0, 0), colours::White);
-    QCOMPARE(f.form.testArea.image().pixel(20 + 2, 20), cellCentreArm);
-    QCOMPARE(f.form.testArea.image().pixel(400, 300 - 5), colours::Red);
+    QVERIFY(ui(f.form).ImgTarget->isVisible());
+    QCOMPARE(ui(f.form).ImgTarget->picture().pixel(0, 0), colours::White);
+    QCOMPARE(f.form.testArea().image().pixel(20 + 2, 20), cellCentreArm);
+    QCOMPARE(f.form.testArea().image().pixel(400, 300 - 5), colours::Red);
 }
 
 void TestWholeTest::cancel_yesEndsProgram()
 {
     Fixture f;
-    f.form.FormGuide->Button1->click();
+    ui(f.form).FormGuide->Button1->click();
     f.answerSteps({true, false});
     f.platform.answers.enqueue(Platform::Answer::Yes);
-    f.form.Button1->click();
+    ui(f.form).Button1->click();
     QVERIFY(!f.form.isVisible());
 }
 
 void TestWholeTest::start_takesOverOpenNotice()
 {
     Fixture f;
-    QVERIFY(f.form.FormGuide->isVisible());
+    QVERIFY(ui(f.form).FormGuide->isVisible());
     bool visibleAtStep = true;
     f.platform.modalScript.enqueue([&](QDialog *) {
-        visibleAtStep = f.form.FormGuide->isVisible();
+        visibleAtStep = ui(f.form).FormGuide->isVisible();
         return int(QDialog::Rejected);
     });
     f.platform.answers.enqueue(Platform::Answer::No);
-    f.form.Button1->click();
+    ui(f.form).Button1->click();
     QVERIFY(!visibleAtStep); // hidden, then shown modally as step 1
     QCOMPARE(f.stepCaptions.size(), 0);
-    QVERIFY(f.form.FormGuide->fClose);
+    QVERIFY(ui(f.form).FormGuide->fClose);
     // The notice was never answered with OK: its Cancel still ends the program.
-    f.form.FormGuide->Button2->click();
+    ui(f.form).FormGuide->Button2->click();
     QTRY_VERIFY(!f.form.isVisible());
 }
 
@@ -451,24 +453,24 @@ void TestWholeTest::mark_sizeAndPicture()
 {
     Fixture f;
     f.range({{0, 0}});
-    f.form.CBoxMark->setCurrentIndex(2);
-    emit f.form.CBoxMark->activated(2);
+    ui(f.form).CBoxMark->setCurrentIndex(2);
+    emit ui(f.form).CBoxMark->activated(2);
     f.start();
     // 1/8 of 800 pixels, striped with the chosen grey, stretched without smoothing.
-    QCOMPARE(f.form.ImgTarget->size(), QSize(100, 100));
-    const QImage picture = f.form.ImgTarget->picture();
+    QCOMPARE(ui(f.form).ImgTarget->size(), QSize(100, 100));
+    const QImage picture = ui(f.form).ImgTarget->picture();
     QCOMPARE(picture.size(), QSize(8, 8));
     QCOMPARE(picture.pixel(1, 0), qRgb(128, 128, 128));
     QCOMPARE(picture.pixel(0, 0), qRgb(0, 0, 0));
-    f.form.Timer1->stop();
+    ui(f.form).Timer1->stop();
 }
 
 void TestWholeTest::clicksOutsideATest()
 {
     Fixture f;
-    QTest::mouseClick(f.form.ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
+    QTest::mouseClick(ui(f.form).ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
     QCOMPARE(f.platform.beeps, 0);
-    QTest::mouseClick(f.form.ImgTarget, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(ui(f.form).ImgTarget, Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(f.platform.beeps, 1);
 }
 
@@ -476,11 +478,11 @@ void TestWholeTest::realTimer_drivesTheTest()
 {
     Fixture f;
     f.range({{4, 3}});
-    f.form.CBoxInterval->setCurrentIndex(0);
-    emit f.form.CBoxInterval->activated(0);
+    ui(f.form).CBoxInterval->setCurrentIndex(0);
+    emit ui(f.form).CBoxInterval->activated(0);
     f.start();
-    QCOMPARE(f.form.Timer1->interval(), 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(f.form.ImgTarget->isVisible(), 3000);
+    QCOMPARE(ui(f.form).Timer1->interval(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(ui(f.form).ImgTarget->isVisible(), 3000);
     QTRY_VERIFY_WITH_TIMEOUT(f.report.opened, 3000);
     QCOMPARE(f.report.lines.mid(7),
              QStringList({"    4,    3", QStringLiteral("    1 個の点が認識できませんでした")}));

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/linelist.h"
+#include "results/printlayout.h"
+
+#include <QString>
+
+class QPrinter;
+
+/// What became of a print on the printer the user chose.
+struct PrintOutcome
+{
+    enum class Status
+    {
+        Printed,
+        Failed,          ///< the document could not be begun, paged or ended
+        DamagedMissLine, ///< a miss line could not be drawn; the points before it were printed
+    };
+    Status status = Status::Printed;
+    QString reason; ///< the system's reason for a failure, where it gave one
+};
+
+/// What the picture print shows: the result on show and the grid it was run on.
+struct PicturePrintJob
+{
+    const Geometry &units; ///< the printer's resolution and the cm conversions
+    const LineList &report;
+    const LineList &misses;
+    int side = 0; ///< eye item: 0 right, 1 left
+    int columns = 0;
+    int rows = 0;
+    int sizeIdx = 0;
+};
+
+/// Prints the report's lines as a line printer would, on as many pages as they take.
+PrintOutcome printReportText(QPrinter &printer, const LineList &report);
+
+/// Prints the one-page picture of the result; layout receives the page's layout.
+PrintOutcome printResultPicture(QPrinter &printer, const PicturePrintJob &job,
+                                PictureLayout *layout);
