@@ -9,20 +9,6 @@
 
 namespace {
 
-void choose(QComboBox *box, int index)
-{
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
-void showWithArea(TFormMain &form, const QSize &area)
-{
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.resize(form.size() + area - ui(form).ImgMain->size());
-    QTRY_COMPARE(ui(form).ImgMain->size(), area);
-}
-
 // Test-area pixel of the centre of cell (c, r) plus an offset, on the 800 by 600 area.
 QRgb cellPixel(const TFormMain &form, int c, int r, int dx = 0, int dy = 0)
 {
@@ -50,7 +36,7 @@ void TestDrawingWindow::maskView_followsRegion()
 {
     ScriptedPlatform platform;
     TFormMain form(platform);
-    showWithArea(form, QSize(800, 600));
+    QVERIFY(showWithArea(form, QSize(800, 600)));
     choose(ui(form).CBoxRegion, 1); // upper rows 0-7
     // The arm of a marker, 2 pixels right of a cell centre (arms reach 4 pixels).
     QCOMPARE(cellPixel(form, 3, 7, 2), colours::White);
@@ -63,7 +49,7 @@ void TestDrawingWindow::band_redrawsOnlyOnHit()
 {
     ScriptedPlatform platform;
     TFormMain form(platform);
-    showWithArea(form, QSize(800, 600));
+    QVERIFY(showWithArea(form, QSize(800, 600)));
     const QRgb tick = form.testArea().image().pixel(form.testArea().CenterPos.x(), 0);
     QCOMPARE(tick, colours::Grey);
     // A band holding no cell centre draws nothing: the ticks stay.
@@ -83,7 +69,7 @@ void TestDrawingWindow::resize_dropsTheView()
 {
     ScriptedPlatform platform;
     TFormMain form(platform);
-    showWithArea(form, QSize(800, 600));
+    QVERIFY(showWithArea(form, QSize(800, 600)));
     form.ViewCheckedTargets();
     QCOMPARE(cellPixel(form, 3, 3, 2), colours::White);
     form.resize(form.size() + QSize(40, 30));
@@ -142,7 +128,7 @@ void TestDrawingWindow::moveTargetTo_centres()
     QFETCH(QPoint, topLeft);
     ScriptedPlatform platform;
     TFormMain form(platform);
-    showWithArea(form, QSize(800, 600));
+    QVERIFY(showWithArea(form, QSize(800, 600)));
     form.SetTargetSize(false, edge, edge);
     form.MoveTargetTo(false, 1.0, 1.0);
     QCOMPARE(ui(form).ImgTarget->pos() - ui(form).ImgMain->pos(), topLeft);
@@ -152,7 +138,7 @@ void TestDrawingWindow::resultPicture_eyeAndBadLine()
 {
     ScriptedPlatform platform;
     TFormMain form(platform);
-    showWithArea(form, QSize(800, 600));
+    QVERIFY(showWithArea(form, QSize(800, 600)));
     form.setTestPattern(withSize(form.testPattern(), 20));
     form.testRun().takeMisses(QStringList{"    0,    0", "   zz,    1", "   19,   14"});
     QVERIFY(!form.DrawResultPicture());

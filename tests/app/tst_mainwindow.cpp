@@ -16,22 +16,6 @@
 
 #include <memory>
 
-// Picks an item as the user does: the box changes and reports the choice.
-static void choose(QComboBox *box, int index)
-{
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
-static int checkedCells(const TFormMain &form)
-{
-    int n = 0;
-    for (const auto &column : form.checkedTarget())
-        for (bool cell : column)
-            n += cell;
-    return n;
-}
-
 // A box like the given one, with its font, kind and items and one empty item more, as wide as
 // asked.
 static std::unique_ptr<QComboBox> copyOf(const QComboBox *box, int width)
@@ -539,6 +523,7 @@ void TestMainWindow::about_opensModally()
 {
     ScriptedPlatform platform;
     TFormMain form(platform);
+    platform.modalScript.enqueue([](QDialog *) { return int(QDialog::Accepted); });
     ui(form).A1->trigger();
     QCOMPARE(platform.modalDialogs, QList<QDialog *>{ui(form).FormAbout});
     QCOMPARE(ui(form).FormAbout->windowTitle(), QStringLiteral("バージョン情報"));

@@ -53,11 +53,7 @@ public:
     {
         showAtStartUp(form);
         ui(form).FormGuide->hide();
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.resize(form.size() + QSize(800, 600) - ui(form).ImgMain->size());
-        QTRY_COMPARE(ui(form).ImgMain->size(), QSize(800, 600));
-        QVERIFY(dir.isValid());
+        m_ready = showWithArea(form, QSize(800, 600)) && dir.isValid();
         platform.modalScript.enqueue([this](QDialog *dialog) {
             reportShown = dialog == ui(form).FormReport;
             reportLines = ui(form).FormReport->lines();
@@ -65,15 +61,21 @@ public:
         });
     }
 
+    /// The window is up with its 800 by 600 test area, and the folder for files is made.
+    bool ready() const { return m_ready; }
+
     QString path(const QString &name) const { return dir.filePath(name); }
 
-    /// Loads the bytes through the menu, as the user would.
-    void load(const QByteArray &bytes)
+    /// Loads the bytes through the menu, as the user would; false when the file to load
+    /// could not be written.
+    [[nodiscard]] bool load(const QByteArray &bytes)
     {
         const QString file = path(QStringLiteral("load.txt"));
-        QVERIFY(writeAll(file, bytes));
+        if (!writeAll(file, bytes))
+            return false;
         platform.openNames.enqueue(file);
         ui(form).L1->trigger();
+        return true;
     }
 
     /// The next print dialog is confirmed with PDF output to the named file.
@@ -92,6 +94,9 @@ public:
     TFormMain form{platform};
     bool reportShown = false;
     LineList reportLines;
+
+private:
+    bool m_ready = false;
 };
 
 } // namespace
@@ -127,6 +132,7 @@ private slots:
 void TestResultFiles::save_emptyReport()
 {
     Fixture f;
+    QVERIFY(f.ready());
     f.platform.saveNames.enqueue(f.path("x.txt"));
     ui(f.form).S1->trigger();
     QCOMPARE(f.platform.messages, QStringList{"保存するデータがありません"});
@@ -136,6 +142,7 @@ void TestResultFiles::save_emptyReport()
 void TestResultFiles::save_bothWaysSameBytes()
 {
     Fixture f;
+    QVERIFY(f.ready());
     f.form.testRun().takeReport(workedExampleReport());
     f.platform.saveNames.enqueue(f.path("main.txt"));
     ui(f.form).S1->trigger();
@@ -150,8 +157,10 @@ void TestResultFiles::save_bothWaysSameBytes()
 void TestResultFiles::save_cancelledWritesNothing()
 {
     Fixture f;
+    QVERIFY(f.ready());
     f.form.testRun().takeReport(workedExampleReport());
-    ui(f.form).S1->trigger(); // no name: the dialog was cancelled
+    f.platform.saveNames.enqueue(QString()); // the dialog is cancelled
+    ui(f.form).S1->trigger();
     QVERIFY(f.platform.messages.isEmpty());
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{});
 }
@@ -159,6 +168,7 @@ void TestResultFiles::save_cancelledWritesNothing()
 void TestResultFiles::save_failureKeepsOldFile()
 {
     Fixture f;
+    QVERIFY(f.ready());
     // A name so long that no temporary file can be made beside it, which stops root too.
     const QString path = f.path(QString(250, QLatin1Char('r')));
     QVERIFY(writeAll(path, "earlier result\r\n"));
@@ -178,6 +188,7 @@ void TestResultFiles::save_fullDisk_keepsOldFileAndSaysWhy()
     if (!why.isEmpty())
         QSKIP(qPrintable(why));
     Fixture f;
+    QVERIFY(f.ready());
     const QString folder = f.path(QStringLiteral("disk"));
     QVERIFY(QDir().mkdir(folder));
     SmallTmpfs disk(folder, 4096);
@@ -198,11 +209,12 @@ void TestResultFiles::save_fullDisk_keepsOldFileAndSaysWhy()
 void TestResultFiles::load_roundTrip()
 {
     Fixture f;
+    QVERIFY(f.ready());
     f.form.testRun().takeReport(workedExampleReport());
     f.platform.saveNames.enqueue(f.path("saved.txt"));
     ui(f.form).S1->trigger();
     f.form.testRun().takeReport({});
-    f.load(readAll(f.path("saved.txt")));
+    QVERIFY(f.load(readAll(f.path("saved.txt"))));
     QVERIFY(f.platform.messages.isEmpty());
     QCOMPARE(ui(f.form).CBoxRnum->currentText(), QStringLiteral("8"));
     QCOMPARE(ui(f.form).CBoxSize->currentText(), QStringLiteral("1/8"));
@@ -319,6 +331,7 @@ void TestResultFiles::load_damaged()
     QFETCH(int, misses);
     QFETCH(bool, reportTaken);
     Fixture f;
+    QVERIFY(f.ready());
     const QStringList before{"an earlier report"};
     f.form.testRun().takeReport(before);
     f.form.testRun().takeMisses(QStringList{"   19,   14"});
@@ -326,7 +339,7 @@ void TestResultFiles::load_damaged()
     f.form.ViewCheckedTargets();
     const QImage viewBefore = f.form.testArea().image();
 
-    f.load(bytes);
+    QVERIFY(f.load(bytes));
     QCOMPARE(f.platform.messages, message.isEmpty() ? QStringList() : QStringList{message});
     QTEST(ui(f.form).CBoxRnum->currentText(), "columns");
     QTEST(ui(f.form).CBoxSize->currentText(), "size");
@@ -356,6 +369,7 @@ void TestResultFiles::load_notRegularFile()
 {
     QFETCH(QString, name);
     Fixture f;
+    QVERIFY(f.ready());
     const QString path = QDir::isAbsolutePath(name) ? name : f.path(name);
     if (!QFileInfo::exists(path))
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
@@ -373,6 +387,7 @@ void TestResultFiles::load_notRegularFile()
 void TestResultFiles::load_refusedDuringTest()
 {
     Fixture f;
+    QVERIFY(f.ready());
     f.form.testRun().start(emptyMask(), {});
     f.platform.openNames.enqueue(f.path("never.txt"));
     ui(f.form).L1->trigger();
@@ -383,9 +398,10 @@ void TestResultFiles::load_refusedDuringTest()
 void TestResultFiles::load_rebuildsMaskKeepsPicture()
 {
     Fixture f;
+    QVERIFY(f.ready());
     ui(f.form).CBoxRegion->setCurrentIndex(1);
     emit ui(f.form).CBoxRegion->activated(1);
-    f.load(cp932(workedExampleReport()));
+    QVERIFY(f.load(cp932(workedExampleReport())));
     QCOMPARE(ui(f.form).CBoxRnum->toolTip(), QStringLiteral("縦6分割"));
     // The upper preset for 8 by 6: rows 0 to 3.
     QVERIFY(f.form.checkedTarget()[7][3]);
@@ -396,8 +412,9 @@ void TestResultFiles::load_rebuildsMaskKeepsPicture()
 void TestResultFiles::load_eyeFromBoxNotFile()
 {
     Fixture f;
+    QVERIFY(f.ready());
     ui(f.form).CBoxSide->setCurrentIndex(1);
-    f.load(cp932(workedExampleReport()));
+    QVERIFY(f.load(cp932(workedExampleReport())));
     QCOMPARE(f.form.testArea().image().pixel(200, 300), colours::Grey);
     QCOMPARE(f.form.testArea().image().pixel(600, 300), colours::White);
     QCOMPARE(f.reportLines.first(), QStringLiteral("Pomerand結果 (右目)"));
@@ -414,6 +431,7 @@ void TestResultFiles::print_emptyReport()
 {
     QFETCH(QString, item);
     Fixture f;
+    QVERIFY(f.ready());
     f.form.findChild<QAction *>(item)->trigger();
     QCOMPARE(f.platform.messages, QStringList{"印刷するデータがありません"});
     QVERIFY(f.platform.questions.isEmpty());
@@ -423,6 +441,7 @@ void TestResultFiles::print_emptyReport()
 void TestResultFiles::printText_questionAndDialog()
 {
     Fixture f;
+    QVERIFY(f.ready());
     f.form.testRun().takeReport(workedExampleReport());
     f.platform.answers.enqueue(Platform::Answer::No);
     ui(f.form).TextPrint->trigger();
@@ -452,6 +471,7 @@ void TestResultFiles::printPicture_noMisses()
     QFETCH(int, answer);
     QFETCH(bool, picture);
     Fixture f;
+    QVERIFY(f.ready());
     QStringList report = workedExampleReport().mid(0, 7);
     report << QStringLiteral("認識できなかった点はありません.");
     f.form.testRun().takeReport(report);
@@ -469,6 +489,7 @@ void TestResultFiles::printPicture_noMisses()
 void TestResultFiles::printPicture_onePagePdf()
 {
     Fixture f;
+    QVERIFY(f.ready());
     f.form.testRun().takeReport(workedExampleReport());
     f.form.testRun().takeMisses(QStringList({"    0,    0", "    7,    5"}));
     TTestPattern eightBySix;
@@ -490,6 +511,7 @@ void TestResultFiles::printPicture_onePagePdf()
 void TestResultFiles::printPicture_damagedMissLine()
 {
     Fixture f;
+    QVERIFY(f.ready());
     f.form.testRun().takeReport(workedExampleReport());
     f.form.testRun().takeMisses(QStringList({"    0,    0", "   zz,    5"}));
     f.platform.answers.enqueue(Platform::Answer::Yes);
@@ -520,6 +542,7 @@ void TestResultFiles::print_fullDisk_keepsOldFileAndSaysWhy()
     if (!why.isEmpty())
         QSKIP(qPrintable(why));
     Fixture f;
+    QVERIFY(f.ready());
     const QString folder = f.path(QStringLiteral("disk"));
     QVERIFY(QDir().mkdir(folder));
     SmallTmpfs disk(folder, 4096);

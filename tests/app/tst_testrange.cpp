@@ -15,30 +15,6 @@
 
 namespace {
 
-void choose(QComboBox *box, int index)
-{
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
-int checkedCells(const TFormMain &form)
-{
-    int n = 0;
-    for (int c = 0; c < form.testPattern().R_num; ++c)
-        for (int r = 0; r < form.testPattern().L_num; ++r)
-            n += form.checkedTarget()[c][r];
-    return n;
-}
-
-// A shown main window whose test area is exactly the given size.
-void showWithArea(TFormMain &form, const QSize &area)
-{
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.resize(form.size() + area - ui(form).ImgMain->size());
-    QTRY_COMPARE(ui(form).ImgMain->size(), area);
-}
-
 void drag(QWidget *area, const QPoint &from, const QPoint &to, Qt::KeyboardModifiers atPress,
           Qt::KeyboardModifiers atRelease)
 {
@@ -250,7 +226,7 @@ void TestTestRange::band()
     QFETCH(QList<QPoint>, cleared);
     ScriptedPlatform platform;
     TFormMain form(platform);
-    showWithArea(form, QSize(800, 600));
+    QVERIFY(showWithArea(form, QSize(800, 600)));
     // Rows 0 and 1 are cleared beforehand, so a set shows as much as a clear.
     const bool setting = !(atRelease & Qt::ShiftModifier);
     TargetMask before = form.checkedTarget();
@@ -294,7 +270,7 @@ void TestTestRange::band_keptOnTheTestArea()
     QFETCH(QPoint, to);
     ScriptedPlatform platform;
     TFormMain form(platform);
-    showWithArea(form, QSize(800, 600));
+    QVERIFY(showWithArea(form, QSize(800, 600)));
     QTest::mousePress(ui(form).ImgMain, Qt::LeftButton, {}, from);
     QTest::mouseMove(ui(form).ImgMain, to);
     QVERIFY(ui(form).BevelRange->isVisible());
@@ -316,7 +292,7 @@ void TestTestRange::band_hiddenWhenTheReleaseGoesElsewhere()
     QFETCH(QString, how);
     ScriptedPlatform platform;
     TFormMain form(platform);
-    showWithArea(form, QSize(800, 600));
+    QVERIFY(showWithArea(form, QSize(800, 600)));
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTest::mousePress(ui(form).ImgMain, Qt::LeftButton, {}, QPoint(50, 50));
     QTest::mouseMove(ui(form).ImgMain, QPoint(300, 200));
@@ -355,7 +331,7 @@ void TestTestRange::band_nothingWhileTesting()
 {
     ScriptedPlatform platform;
     TFormMain form(platform);
-    showWithArea(form, QSize(800, 600));
+    QVERIFY(showWithArea(form, QSize(800, 600)));
     form.testRun().start(emptyMask(), {});
     QTest::mousePress(ui(form).ImgMain, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
     QVERIFY(ui(form).BevelRange->isHidden());
@@ -369,7 +345,7 @@ void TestTestRange::band_markImageTakesItsOwnClicks()
 {
     ScriptedPlatform platform;
     TFormMain form(platform);
-    showWithArea(form, QSize(800, 600));
+    QVERIFY(showWithArea(form, QSize(800, 600)));
     // The empty mark image covers test-area pixels 8-32 across and 49-73 down.
     QCOMPARE(ui(form).ImgTarget->geometry().topLeft() - ui(form).ImgMain->pos(), QPoint(8, 49));
     QTest::mousePress(ui(form).ImgTarget, Qt::LeftButton, {}, QPoint(5, 5));

@@ -36,12 +36,12 @@ public:
     Fixture()
     {
         showAtStartUp(form);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.resize(form.size() + QSize(800, 600) - ui(form).ImgMain->size());
-        QTRY_COMPARE(ui(form).ImgMain->size(), QSize(800, 600));
+        m_ready = showWithArea(form, QSize(800, 600));
         ui(form).R1->setChecked(false); // row order, so the marks come in a known order
     }
+
+    /// The window is up with its 800 by 600 test area.
+    bool ready() const { return m_ready; }
 
     /// Grid of 8 by 6 cells with exactly the given cells in the test range.
     void range(const QList<QPoint> &cells)
@@ -97,6 +97,9 @@ public:
     QList<QStringList> stepTexts;
     QList<QPoint> stepPlaces;
     ReportSeen report;
+
+private:
+    bool m_ready = false;
 };
 
 QStringList header8x6()
@@ -143,6 +146,7 @@ private slots:
 void TestWholeTest::start_guidanceSteps()
 {
     Fixture f;
+    QVERIFY(f.ready());
     f.range({{0, 0}});
     f.platform.clock = QDateTime(QDate(2024, 4, 15), QTime(14, 3, 27));
     f.answerSteps({true, true});
@@ -179,17 +183,20 @@ void TestWholeTest::calibrationSquare()
     QFETCH(int, side);
     QFETCH(int, centreX);
     Fixture f;
+    QVERIFY(f.ready());
     ui(f.form).CBoxSide->setCurrentIndex(side);
     QRect square;
     f.platform.modalScript.enqueue([&](QDialog *) {
         square = ui(f.form).ImgTarget->geometry().translated(-ui(f.form).ImgMain->pos());
         return int(QDialog::Rejected);
     });
+    f.platform.answers.enqueue(Platform::Answer::No); // not quitting
     ui(f.form).Button1->click();
     // 1/50 of 800 pixels is 16: centred on (centreX, 300) of the test area.
     QCOMPARE(square, QRect(centreX - 8, 300 - 8, 16, 16));
     QCOMPARE(ui(f.form).ImgTarget->picture().pixel(0, 0), colours::White);
     f.answerSteps({true, false});
+    f.platform.answers.enqueue(Platform::Answer::No);
     ui(f.form).Button1->click();
     QTEST(f.stepTexts.at(1).first(), "step2");
 }
@@ -197,6 +204,7 @@ void TestWholeTest::calibrationSquare()
 void TestWholeTest::noClick_everyMarkMissed()
 {
     Fixture f;
+    QVERIFY(f.ready());
     f.range({{0, 0}, {3, 1}, {7, 5}});
     f.start();
     f.form.Timer1Timer(); // first tick: nothing to judge, first mark shown
@@ -237,6 +245,7 @@ void TestWholeTest::noClick_everyMarkMissed()
 void TestWholeTest::clickEveryMark_noMisses()
 {
     Fixture f;
+    QVERIFY(f.ready());
     f.range({{0, 0}, {1, 0}});
     f.start();
     f.form.Timer1Timer();
@@ -251,6 +260,7 @@ void TestWholeTest::clickEveryMark_noMisses()
 void TestWholeTest::clicks_firstIntervalAndRepeats()
 {
     Fixture f;
+    QVERIFY(f.ready());
     f.range({{0, 0}, {1, 0}});
     f.start();
     // Before the first mark: cleared by the first tick, counts for nothing.
@@ -285,6 +295,7 @@ void TestWholeTest::stop_duringMark()
     QFETCH(QString, how);
     QFETCH(QStringList, misses);
     Fixture f;
+    QVERIFY(f.ready());
     f.range({{0, 0}, {1, 0}, {2, 0}});
     f.start();
     for (int i = 0; i < ticks; ++i)
@@ -329,6 +340,7 @@ void TestWholeTest::heldKey_neitherAnswersAStepNorStops()
     QFETCH(Stroke, repeats);
     const auto mods = Qt::KeyboardModifiers(modifiers);
     Fixture f;
+    QVERIFY(f.ready());
     f.range({{0, 0}, {1, 0}});
     ui(f.form).FormGuide->Button1->click(); // the start-up notice read
     f.form.activateWindow();
@@ -376,6 +388,7 @@ void TestWholeTest::heldKey_neitherAnswersAStepNorStops()
 void TestWholeTest::emptyRange_endsAtFirstTick()
 {
     Fixture f;
+    QVERIFY(f.ready());
     f.range({});
     f.start();
     QVERIFY(f.form.testRun().isPresenting());
@@ -398,6 +411,7 @@ void TestWholeTest::cancel()
     QFETCH(QList<bool>, answers);
     QFETCH(QRgb, cellCentreArm);
     Fixture f;
+    QVERIFY(f.ready());
     ui(f.form).FormGuide->Button1->click(); // the start-up notice answered with OK
     f.form.testRun().takeReport(QStringList{"an earlier report"});
     f.form.setStatusText(QStringLiteral("状態"));
@@ -423,6 +437,7 @@ void TestWholeTest::cancel()
 void TestWholeTest::cancel_yesEndsProgram()
 {
     Fixture f;
+    QVERIFY(f.ready());
     ui(f.form).FormGuide->Button1->click();
     f.answerSteps({true, false});
     f.platform.answers.enqueue(Platform::Answer::Yes);
@@ -433,6 +448,7 @@ void TestWholeTest::cancel_yesEndsProgram()
 void TestWholeTest::start_takesOverOpenNotice()
 {
     Fixture f;
+    QVERIFY(f.ready());
     QVERIFY(ui(f.form).FormGuide->isVisible());
     bool visibleAtStep = true;
     f.platform.modalScript.enqueue([&](QDialog *) {
@@ -452,6 +468,7 @@ void TestWholeTest::start_takesOverOpenNotice()
 void TestWholeTest::mark_sizeAndPicture()
 {
     Fixture f;
+    QVERIFY(f.ready());
     f.range({{0, 0}});
     ui(f.form).CBoxMark->setCurrentIndex(2);
     emit ui(f.form).CBoxMark->activated(2);
@@ -468,6 +485,7 @@ void TestWholeTest::mark_sizeAndPicture()
 void TestWholeTest::clicksOutsideATest()
 {
     Fixture f;
+    QVERIFY(f.ready());
     QTest::mouseClick(ui(f.form).ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
     QCOMPARE(f.platform.beeps, 0);
     QTest::mouseClick(ui(f.form).ImgTarget, Qt::LeftButton, {}, QPoint(2, 2));
@@ -477,6 +495,7 @@ void TestWholeTest::clicksOutsideATest()
 void TestWholeTest::realTimer_drivesTheTest()
 {
     Fixture f;
+    QVERIFY(f.ready());
     f.range({{4, 3}});
     ui(f.form).CBoxInterval->setCurrentIndex(0);
     emit ui(f.form).CBoxInterval->activated(0);

@@ -16,6 +16,7 @@
 #include <QRubberBand>
 #include <QStatusBar>
 #include <QTimer>
+#include <QtTest>
 
 /// The main window's controls and windows, found by their object names as a user finds them
 /// by their captions. A test that looks for one that is not there stops at once with its name.
@@ -122,4 +123,32 @@ inline TTestPattern withSize(TTestPattern pattern, int sizeIdx)
 {
     pattern.SizeIdx = sizeIdx;
     return pattern;
+}
+
+/// Picks an item as the user does: the box changes and reports the choice.
+inline void choose(QComboBox *box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+/// How many cells of the grid are in the test range.
+inline int checkedCells(const TFormMain &form)
+{
+    int n = 0;
+    for (int c = 0; c < form.testPattern().R_num; ++c)
+        for (int r = 0; r < form.testPattern().L_num; ++r)
+            n += form.checkedTarget()[c][r];
+    return n;
+}
+
+/// Shows the main window with its test area exactly area in size; false when the window did
+/// not come up or would not take that size.
+[[nodiscard]] inline bool showWithArea(TFormMain &form, const QSize &area)
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return false;
+    form.resize(form.size() + area - ui(form).ImgMain->size());
+    return QTest::qWaitFor([&form, area] { return ui(form).ImgMain->size() == area; });
 }

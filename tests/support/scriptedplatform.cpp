@@ -1,6 +1,21 @@
 #include "scriptedplatform.h"
 
 #include <QDialog>
+#include <QTest>
+
+namespace {
+
+// A flow that reaches a dialog the test did not answer for fails the test there, naming the
+// dialog, instead of taking a made-up answer and going on.
+template <class Queue> bool scripted(const Queue &queue, const QString &what)
+{
+    if (!queue.isEmpty())
+        return true;
+    QTest::qFail(qPrintable(QStringLiteral("unscripted ") + what), __FILE__, __LINE__);
+    return false;
+}
+
+} // namespace
 
 void ScriptedPlatform::showMessage(QWidget *, const QString &text)
 {
@@ -10,31 +25,39 @@ void ScriptedPlatform::showMessage(QWidget *, const QString &text)
 Platform::Answer ScriptedPlatform::ask(QWidget *, const QString &text, bool)
 {
     questions << text;
-    return answers.isEmpty() ? Answer::No : answers.dequeue();
+    if (!scripted(answers, QStringLiteral("question: ") + text))
+        return Answer::No;
+    return answers.dequeue();
 }
 
 int ScriptedPlatform::execModal(QDialog *dialog)
 {
     modalDialogs << dialog;
-    if (modalScript.isEmpty())
+    if (!scripted(modalScript, QStringLiteral("modal window: ") + dialog->windowTitle()))
         return QDialog::Rejected;
     return modalScript.dequeue()(dialog);
 }
 
 QString ScriptedPlatform::saveFileName(QWidget *)
 {
-    return saveNames.isEmpty() ? QString() : saveNames.dequeue();
+    if (!scripted(saveNames, QStringLiteral("save dialog")))
+        return QString();
+    return saveNames.dequeue();
 }
 
 QString ScriptedPlatform::openFileName(QWidget *)
 {
-    return openNames.isEmpty() ? QString() : openNames.dequeue();
+    if (!scripted(openNames, QStringLiteral("open dialog")))
+        return QString();
+    return openNames.dequeue();
 }
 
 bool ScriptedPlatform::choosePrinter(QWidget *, QPrinter *printer)
 {
     ++printDialogs;
-    return !printerScript.isEmpty() && printerScript.dequeue()(printer);
+    if (!scripted(printerScript, QStringLiteral("print dialog")))
+        return false;
+    return printerScript.dequeue()(printer);
 }
 
 bool ScriptedPlatform::openUrl(const QUrl &url)

@@ -38,7 +38,8 @@ public:
     DateTimeFormats formats{QStringLiteral("yyyy/MM/dd"), QStringLiteral("H:mm:ss")};
     bool urlOpens = true;
 
-    // What the user will answer, first in first out; an empty queue answers No, Rejected, "".
+    // What the user will answer, first in first out. A dialog that finds its queue empty
+    // fails the test and is answered No, Rejected or "" so that the flow can end.
     QQueue<Answer> answers;
     /// Each modal dialog is handed to the next of these, which returns its result.
     QQueue<std::function<int(QDialog *)>> modalScript;
