@@ -141,6 +141,8 @@ private slots:
     void mark_sizeAndPicture();
     void clicksOutsideATest();
     void realTimer_drivesTheTest();
+    void modalWindow_marksGoOnAndAreMissed();
+    void resize_nextMarkPlacedOnTheNewArea();
 };
 
 void TestWholeTest::start_guidanceSteps()
@@ -505,6 +507,57 @@ void TestWholeTest::realTimer_drivesTheTest()
     QTRY_VERIFY_WITH_TIMEOUT(f.report.opened, 3000);
     QCOMPARE(f.report.lines.mid(7),
              QStringList({"    4,    3", QStringLiteral("    1 個の点が認識できませんでした")}));
+}
+
+void TestWholeTest::modalWindow_marksGoOnAndAreMissed()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    f.range({{1, 1}, {6, 4}});
+    choose(ui(f.form).CBoxInterval, 0);
+    f.answerSteps({true, true});
+    ui(f.form).Button1->click();
+    QVERIFY(f.form.testRun().isPresenting());
+    QTRY_VERIFY_WITH_TIMEOUT(ui(f.form).ImgTarget->isVisible(), 3000);
+
+    // The about window stays open until the test has ended under it: the timer goes on in
+    // the window's own event loop, and the marks nobody could click are misses.
+    int queuedAtOpen = -1;
+    bool endedWhileOpen = false;
+    f.platform.modalScript.enqueue([&](QDialog *) {
+        queuedAtOpen = f.form.testRun().queue().size();
+        endedWhileOpen = QTest::qWaitFor([&f] { return !f.form.testRun().isPresenting(); }, 5000);
+        return int(QDialog::Accepted);
+    });
+    f.readReport();
+    ui(f.form).A1->trigger();
+    QCOMPARE(queuedAtOpen, 1);
+    QVERIFY(endedWhileOpen);
+    QVERIFY(f.report.opened);
+    QCOMPARE(f.report.lines.mid(7),
+             QStringList({"    1,    1", "    6,    4",
+                          QStringLiteral("    2 個の点が認識できませんでした")}));
+}
+
+void TestWholeTest::resize_nextMarkPlacedOnTheNewArea()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    f.range({{0, 0}, {7, 5}});
+    f.start();
+    f.form.Timer1Timer();
+    // The mark is sized once, at the start: 1/8 of the 800-pixel width.
+    QCOMPARE(ui(f.form).ImgTarget->geometry().translated(-ui(f.form).ImgMain->pos()),
+             QRect(0, 0, 100, 100));
+    QVERIFY(showWithArea(f.form, QSize(640, 480)));
+    f.form.Timer1Timer();
+    // Cell (7, 5) of the 640 by 480 area is centred on (600, 440).
+    QCOMPARE(ui(f.form).ImgTarget->geometry().translated(-ui(f.form).ImgMain->pos()),
+             QRect(550, 390, 100, 100));
+    f.form.Timer1Timer();
+    QCOMPARE(f.report.lines.mid(7),
+             QStringList({"    0,    0", "    7,    5",
+                          QStringLiteral("    2 個の点が認識できませんでした")}));
 }
 
 QTEST_MAIN(TestWholeTest)
