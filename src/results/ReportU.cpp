@@ -5,6 +5,7 @@
 #include "results/report.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -44,7 +45,15 @@ TFormReport::TFormReport(QWidget *parent) : QDialog(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(MainMenu1);
-    layout->addWidget(MemoReport);
+    layout->addWidget(MemoReport, 1);
+
+    ReliabilityPanel = new QLabel(this);
+    ReliabilityPanel->setObjectName(QStringLiteral("ReliabilityPanel"));
+    ReliabilityPanel->setWordWrap(true);
+    ReliabilityPanel->setTextFormat(Qt::PlainText);
+    ReliabilityPanel->setContentsMargins(6, 4, 6, 4);
+    ReliabilityPanel->hide();
+    layout->addWidget(ReliabilityPanel);
 
     connect(S1, &QAction::triggered, this, &TFormReport::S1Click);
     connect(TextPrint, &QAction::triggered, this, &TFormReport::TextPrintClick);
@@ -60,6 +69,18 @@ void TFormReport::setReport(const LineList &lines)
 {
     m_lines = lines;
     MemoReport->setPlainText(reportText(lines));
+}
+
+void TFormReport::setReliability(const QStringList &lines)
+{
+    ReliabilityPanel->setText(lines.join(QLatin1Char('\n')));
+    ReliabilityPanel->setVisible(!lines.isEmpty());
+}
+
+QStringList TFormReport::reliability() const
+{
+    return ReliabilityPanel->isHidden() ? QStringList()
+                                        : ReliabilityPanel->text().split(QLatin1Char('\n'));
 }
 
 LineList TFormReport::lines() const

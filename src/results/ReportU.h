@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
@@ -22,10 +23,17 @@ public:
     /// The lines last given to setReport; one empty line before the first.
     LineList lines() const;
 
+    /// Shows the reliability checks' lines in a panel below the report, outside MemoReport;
+    /// no lines hide the panel.
+    void setReliability(const QStringList &lines);
+    /// The lines the reliability panel shows; empty while it is hidden.
+    QStringList reliability() const;
+
     /// Centres the window on the owner window's outer frame, in screen pixels.
     void placeOver(const QWidget &owner);
 
     QPlainTextEdit *MemoReport;
+    QLabel *ReliabilityPanel;
     QMenuBar *MainMenu1;
     QMenu *F1;
     QAction *S1;

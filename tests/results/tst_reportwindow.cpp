@@ -5,6 +5,7 @@
 #include "scriptedplatform.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -66,6 +67,7 @@ private slots:
     void closing_data();
     void closing();
     void placedOverOwner();
+    void reliabilityPanel_belowTheTextOnlyWithLines();
 };
 
 void TestReportWindow::layout()
@@ -190,6 +192,32 @@ void TestReportWindow::placedOverOwner()
     const QPoint offset = report.frameGeometry().center() - main.frameGeometry().center();
     QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
              qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+void TestReportWindow::reliabilityPanel_belowTheTextOnlyWithLines()
+{
+    ScriptedPlatform platform;
+    TFormMain main(platform);
+    TFormReport report(&main);
+    const LineList lines{"Pomerand結果 (右目)", "    1 個の点が認識できませんでした"};
+    report.setReport(lines);
+    report.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    QVERIFY(report.ReliabilityPanel->isHidden());
+    QCOMPARE(report.reliability(), QStringList());
+
+    const QStringList checks{QStringLiteral("固視不良 2/10"), QStringLiteral("偽陽性 1/10")};
+    report.setReliability(checks);
+    QTRY_VERIFY(report.ReliabilityPanel->isVisible());
+    QCOMPARE(report.reliability(), checks);
+    QVERIFY(report.ReliabilityPanel->geometry().top() > report.MemoReport->geometry().bottom());
+    // The text to save stays the report alone.
+    QCOMPARE(report.lines(), lines);
+    QVERIFY(!report.MemoReport->toPlainText().contains(checks.first()));
+
+    report.setReliability({});
+    QVERIFY(report.ReliabilityPanel->isHidden());
+    QCOMPARE(report.reliability(), QStringList());
 }
 
 QTEST_MAIN(TestReportWindow)
