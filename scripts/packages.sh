@@ -27,8 +27,9 @@ ensure_packages() {
 # frame, qt6-translations-l10n holds the Japanese words of Qt's own dialogs and buttons.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev qt6-translations-l10n fonts-ipafont-gothic)
 # What the tests need besides: an X server, a window manager and fake input for the start-up
-# tests, clang's libFuzzer for the result-file reader.
-TEST_PACKAGES=(xvfb xauth libx11-dev libxtst-dev openbox clang libclang-rt-14-dev)
+# tests, clang's libFuzzer for the result-file reader, and Debian's JSON Schema checker for
+# the OVFX exports.
+TEST_PACKAGES=(xvfb xauth libx11-dev libxtst-dev openbox clang libclang-rt-14-dev python3-jsonschema)
 # What building the Debian package needs besides (scripts/package.sh): dpkg-shlibdeps and the
 # file type check that CPack runs before it.
 PACKAGE_PACKAGES=(dpkg-dev file)
