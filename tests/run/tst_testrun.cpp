@@ -44,6 +44,8 @@ private slots:
     void clicks_countForTheMarkOnScreen();
     void stop_dropsTheMarkOnScreen();
     void start_clearsTheResultOnShow();
+    void randomOrder_keepsRecordedOrders_data();
+    void randomOrder_keepsRecordedOrders();
 };
 
 void TestTestRun::workedExample_reportAndMisses()
@@ -123,6 +125,50 @@ void TestTestRun::start_clearsTheResultOnShow()
     run.stop();
     run.writeSummary();
     QCOMPARE(run.report().last(), QStringLiteral("認識できなかった点はありません."));
+}
+
+// Orders recorded from the first version of the random order (the same rows stand in
+// tst_presentationlist): a test run seeded alike must show its marks in just this order, also
+// after earlier tests drew from the same generator.
+void TestTestRun::randomOrder_keepsRecordedOrders_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("earlierTests");
+    QTest::addColumn<QString>("order"); // row-order indices of the 8 by 6 cells
+    QTest::newRow("seed 1") << 1u << 0
+                            << "20 47 34 43 0 6 14 46 7 12 4 21 10 22 18 33 23 44 28 39 19 15 32 "
+                               "27 8 25 41 9 1 30 36 42 17 24 29 16 3 45 5 38 37 35 40 31 11 2 26 "
+                               "13";
+    QTest::newRow("seed 12345, fourth test")
+        << 12345u << 3
+        << "16 37 33 15 24 3 10 43 11 38 39 32 22 20 45 34 46 28 21 13 8 17 31 29 12 1 23 2 7 4 "
+           "19 41 35 0 18 9 42 6 40 36 44 5 47 25 14 27 30 26";
+}
+
+void TestTestRun::randomOrder_keepsRecordedOrders()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, earlierTests);
+    TargetMask mask = emptyMask();
+    CheckAllTargets(mask, 8, 6);
+    TestStart setup = workedExampleStart();
+    setup.randomOrder = true;
+    TestRun run;
+    run.seed(seed);
+    for (int k = 0; k < earlierTests; ++k) {
+        run.start(mask, setup);
+        run.stop();
+    }
+    run.start(mask, setup);
+    QStringList order;
+    int ticks = 0;
+    for (TickOutcome tick = run.tick(); !tick.ended; tick = run.tick()) {
+        QCOMPARE(tick.remaining, 48 - ticks);
+        order << QString::number(tick.row * 8 + tick.column);
+        ++ticks;
+    }
+    QTEST(order.join(u' '), "order");
+    QCOMPARE(run.misses().size(), 48);
 }
 
 QTEST_MAIN(TestTestRun)
