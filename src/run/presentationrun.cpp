@@ -3,16 +3,19 @@
 #include "model/presentationlist.h"
 #include "results/report.h"
 
-TickOutcome judgeAndAdvance(bool &targetClicked, QString &targetPos, QStringList &queue,
-                            LineList &report, LineList &misses)
+void judgeMark(bool &targetClicked, const QString &targetPos, LineList &report, LineList &misses)
 {
-    TickOutcome outcome;
     if (targetClicked) {
         targetClicked = false;
     } else {
         report << targetPos;
         misses << targetPos;
     }
+}
+
+TickOutcome advanceMark(QString &targetPos, QStringList &queue)
+{
+    TickOutcome outcome;
     if (queue.isEmpty()) {
         outcome.ended = true;
         return outcome;

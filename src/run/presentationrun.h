@@ -1,21 +1,30 @@
 #pragma once
 
 #include "model/linelist.h"
+#include "run/testrecord.h"
 
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
 /// What one tick of the presentation timer did.
 struct TickOutcome
 {
-    bool ended = false; ///< the queue was empty: the test ends
-    int remaining = 0;  ///< marks left before this one was taken, counting it
-    int column = 0;     ///< cell of the mark now shown
+    bool ended = false; ///< nothing was left to show: the test ends
+    /// What is now on screen; a Blank tick shows nothing, and only a Grid tick changes the
+    /// status line.
+    PresentationKind kind = PresentationKind::Grid;
+    int remaining = 0; ///< grid marks not yet shown, counting the one this tick shows
+    int column = 0;    ///< cell of a Grid, Reshown or Retest mark
     int row = 0;
+    QPointF placeCm;   ///< centre of a Fixation mark, in cm from the test area's top-left corner
+    double edgeCm = 0; ///< edge of the mark now shown, in cm
 };
 
-/// One tick: judges the mark on screen (a miss is appended to the report and the miss list
-/// unless it was clicked), then takes the next entry from the front of the queue and makes
-/// it the mark on screen (targetPos).
-TickOutcome judgeAndAdvance(bool &targetClicked, QString &targetPos, QStringList &queue,
-                            LineList &report, LineList &misses);
+/// Judges the grid mark on screen: unless it was clicked, its miss text (targetPos) is appended
+/// to the report and the miss list. The click flag is cleared either way.
+void judgeMark(bool &targetClicked, const QString &targetPos, LineList &report, LineList &misses);
+
+/// Takes the next entry from the front of the queue and makes it the mark on screen
+/// (targetPos); ended when the queue is empty.
+TickOutcome advanceMark(QString &targetPos, QStringList &queue);

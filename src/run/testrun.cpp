@@ -1,6 +1,20 @@
 #include "testrun.h"
 
 #include "model/presentationlist.h"
+#include "run/checkplan.h"
+
+TestRun::TestRun() : m_clock([] { return QDateTime::currentDateTime(); })
+{
+    seed(std::mt19937::default_seed);
+}
+
+void TestRun::seed(std::mt19937::result_type value)
+{
+    m_random.seed(value);
+    // Mixed with a constant, so that the checks do not fall in step with the order.
+    std::seed_seq checkSeed{static_cast<quint32>(value), 0x43484b53u};
+    m_checkRandom.seed(checkSeed);
+}
 
 void TestRun::start(const TargetMask &mask, const TestStart &setup)
 {
@@ -11,12 +25,164 @@ void TestRun::start(const TargetMask &mask, const TestStart &setup)
     MemoReport.clear();
     LBoxErrPoints.clear();
     MemoReport << headerLines(setup.header, setup.formats);
+
+    m_record = TestRecord();
+    TestSettings &settings = m_record.settings;
+    settings.eye = setup.header.eye;
+    settings.side = setup.side;
+    settings.columns = setup.columns;
+    settings.rows = setup.rows;
+    settings.size = setup.header.size;
+    settings.sizeIdx = setup.sizeIdx;
+    settings.brightness = setup.header.brightness;
+    settings.region = setup.region;
+    settings.thinning = setup.thinning;
+    settings.randomOrder = setup.randomOrder;
+    settings.intervalMs = setup.intervalMs;
+    settings.reliabilityChecks = setup.reliabilityChecks;
+    m_record.areaPixels = setup.areaPixels;
+    m_record.widthCm = setup.header.widthCm;
+    m_record.heightCm = setup.header.heightCm;
+    m_record.screenResolution = setup.screenResolution;
+    // The report's moment, so that the record and the report name the same start.
+    m_record.start = withFixedOffset(setup.header.when);
+    m_markEdgeCm = setup.header.widthCm / setup.sizeIdx;
+    m_plan.clear();
+    m_endChecks.clear();
+    m_endPlanned = false;
+    if (setup.reliabilityChecks)
+        m_plan = mixInChecks(static_cast<int>(LBoxViewShaffled.size()), m_checkRandom);
     fTesting = true;
 }
 
 TickOutcome TestRun::tick()
 {
-    return judgeAndAdvance(fTargetClicked, sTargetPos, LBoxViewShaffled, MemoReport, LBoxErrPoints);
+    judgeOnScreen();
+    if (m_record.settings.reliabilityChecks) {
+        if (!m_plan.isEmpty())
+            return show(m_plan.takeFirst());
+        if (!m_endPlanned)
+            planEndChecks();
+        if (!m_endChecks.isEmpty())
+            return show(m_endChecks.first().kind);
+    } else if (!LBoxViewShaffled.isEmpty()) {
+        return show(PresentationKind::Grid);
+    }
+    m_record.ending = TestEnding::Completed;
+    m_record.end = now();
+    TickOutcome outcome;
+    outcome.ended = true;
+    return outcome;
+}
+
+void TestRun::judgeOnScreen()
+{
+    // Before the first tick nothing is on screen; the flag start() set keeps that from a miss.
+    if (m_record.presentations.isEmpty() ||
+        m_record.presentations.last().kind == PresentationKind::Grid)
+        judgeMark(fTargetClicked, sTargetPos, MemoReport, LBoxErrPoints);
+    else
+        fTargetClicked = false; // a check was answered in the record already, by respond()
+}
+
+// Planned only once the last grid mark has been judged: the cells to show again are drawn from
+// the answered ones and the retest takes every miss.
+void TestRun::planEndChecks()
+{
+    m_endPlanned = true;
+    QList<Presentation> answered;
+    QList<Presentation> missed;
+    for (const Presentation &shown : std::as_const(m_record.presentations)) {
+        if (shown.kind != PresentationKind::Grid)
+            continue;
+        Presentation again;
+        again.column = shown.column;
+        again.row = shown.row;
+        if (shown.answered) {
+            again.kind = PresentationKind::Reshown;
+            answered << again;
+        } else {
+            again.kind = PresentationKind::Retest;
+            missed << again;
+        }
+    }
+    const int gridMarks = static_cast<int>(answered.size() + missed.size());
+    const QList<int> picks =
+        drawDistinct(checkBlocks(gridMarks), static_cast<int>(answered.size()), m_checkRandom);
+    for (int i : picks)
+        m_endChecks << answered.at(i);
+    m_endChecks << missed;
+}
+
+TickOutcome TestRun::show(PresentationKind kind)
+{
+    TickOutcome outcome;
+    Presentation shown;
+    switch (kind) {
+    case PresentationKind::Grid:
+        outcome = advanceMark(sTargetPos, LBoxViewShaffled);
+        shown.column = outcome.column;
+        shown.row = outcome.row;
+        outcome.edgeCm = m_markEdgeCm;
+        break;
+    case PresentationKind::Fixation:
+        outcome.remaining = static_cast<int>(LBoxViewShaffled.size());
+        outcome.placeCm =
+            blindSpotCentre(m_record.widthCm, m_record.heightCm, m_record.settings.side);
+        outcome.edgeCm = fixationMarkEdge(m_record.widthCm, m_record.settings.sizeIdx);
+        shown.placeCm = outcome.placeCm;
+        break;
+    case PresentationKind::Blank:
+        outcome.remaining = static_cast<int>(LBoxViewShaffled.size());
+        break;
+    case PresentationKind::Reshown:
+    case PresentationKind::Retest:
+        shown = m_endChecks.takeFirst();
+        outcome.column = shown.column;
+        outcome.row = shown.row;
+        outcome.edgeCm = m_markEdgeCm;
+        break;
+    }
+    outcome.kind = kind;
+    shown.kind = kind;
+    shown.shownAt = now();
+    m_record.presentations << shown;
+    return outcome;
+}
+
+void TestRun::respond()
+{
+    fTargetClicked = true;
+    if (!fTesting || m_record.ending != TestEnding::Running || m_record.presentations.isEmpty())
+        return;
+    Presentation &onScreen = m_record.presentations.last();
+    if (onScreen.answered)
+        return;
+    onScreen.answered = true;
+    onScreen.responseMs = onScreen.shownAt.msecsTo(now());
+}
+
+void TestRun::stop()
+{
+    if (fTesting && m_record.ending == TestEnding::Running) {
+        m_record.ending = TestEnding::Stopped;
+        m_record.end = now();
+        if (!m_record.presentations.isEmpty())
+            m_record.dropped = static_cast<int>(m_record.presentations.size()) - 1;
+    }
+    fTesting = false;
+}
+
+void TestRun::takeMisses(const LineList &misses)
+{
+    LBoxErrPoints = misses;
+    m_record = TestRecord();
+}
+
+void TestRun::takeReport(const LineList &report)
+{
+    MemoReport = report;
+    m_record = TestRecord();
 }
 
 void TestRun::BuildPresentationList(const TargetMask &mask, int columns, int rows, bool randomOrder)

@@ -4,10 +4,14 @@
 #include "model/targetmask.h"
 #include "results/report.h"
 #include "run/presentationrun.h"
+#include "run/testrecord.h"
 
+#include <QDateTime>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <random>
 
 /// What a test is run with, read from the option boxes when its marks start.
@@ -16,52 +20,78 @@ struct TestStart
     int columns = 0;         ///< grid columns
     int rows = 0;            ///< grid rows
     bool randomOrder = true; ///< random order, else row by row
-    ReportHeader header;     ///< what the report's header states
+    ReportHeader header;     ///< what the report's header states; its date starts the record
     DateTimeFormats formats; ///< the user's date and time formats for the header
+
+    int side = 1;                   ///< +1 for the right eye, -1 for the left eye
+    int sizeIdx = 0;                ///< the mark's edge is the test-area width divided by it
+    QString region;                 ///< text of the region box
+    bool thinning = false;          ///< the test range is thinned to a checkerboard
+    int intervalMs = 2000;          ///< time between ticks, in ms
+    QSize areaPixels;               ///< test area in screen pixels
+    QSize screenResolution;         ///< screen pixels per inch, horizontal and vertical
+    bool reliabilityChecks = false; ///< mix fixation, blank, re-shown and retest ticks in
 };
 
 /// One test's marks and their answers, and the result on show: the presentation queue,
-/// the mark on screen, the report and the miss list. It owns no widget and no timer; the main
-/// window calls tick() on each timer tick and respond() for each click.
+/// the mark on screen, the report, the miss list and the record of the test. It owns no
+/// widget and no timer; the main window calls tick() on each timer tick and respond() for
+/// each click.
 class TestRun
 {
 public:
-    /// Seeds the random order; done once, when the program starts.
-    void seed(std::mt19937::result_type value) { m_random.seed(value); }
+    TestRun();
+
+    /// Seeds the random order, and apart from it the places of the checks; done once, when
+    /// the program starts.
+    void seed(std::mt19937::result_type value);
+    /// The clock that dates each presentation and each click.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     /// Builds the queue of the test range, clears the result and writes the report's header.
     /// Until the first tick nothing is on screen, and a click then counts for nothing.
     void start(const TargetMask &mask, const TestStart &setup);
-    /// One tick: judges the mark on screen, then takes the next one from the queue, or ends
-    /// the presentation when the queue is empty.
+    /// One tick: judges what was on screen, then shows the next presentation, or ends the
+    /// presentation when there is none left.
     TickOutcome tick();
-    /// The user clicked: the mark on screen counts as seen.
-    void respond() { fTargetClicked = true; }
-    /// Ends the presentation; the mark on screen is dropped, neither seen nor missed.
-    void stop() { fTesting = false; }
+    /// The user clicked: what is on screen counts as answered.
+    void respond();
+    /// Ends the presentation; what is on screen is dropped, neither seen nor missed.
+    void stop();
     /// Appends the summary line to the report: the count of misses, or the no-miss line.
     void writeSummary();
 
     /// Marks are being presented.
     bool isPresenting() const { return fTesting; }
-    /// Miss text of the mark on screen ("%5d,%5d").
+    /// Miss text of the last grid mark shown ("%5d,%5d").
     const QString &markOnScreen() const { return sTargetPos; }
-    /// Entries still in the queue.
+    /// Grid entries still in the queue.
     const QStringList &queue() const { return LBoxViewShaffled; }
 
     /// The report of the result on show: the header, the misses and the summary line.
     const LineList &report() const { return MemoReport; }
     /// The misses of the result on show, one miss text a line.
     const LineList &misses() const { return LBoxErrPoints; }
-    /// A loaded file's miss lines become the miss list.
-    void takeMisses(const LineList &misses) { LBoxErrPoints = misses; }
-    /// A loaded file's lines become the report.
-    void takeReport(const LineList &report) { MemoReport = report; }
+    /// A loaded file's miss lines become the miss list; the result on show has no record.
+    void takeMisses(const LineList &misses);
+    /// A loaded file's lines become the report; the result on show has no record.
+    void takeReport(const LineList &report);
+
+    /// The record of the test started last, empty for a loaded result or before any test.
+    const TestRecord &record() const { return m_record; }
 
 private:
     void BuildPresentationList(const TargetMask &mask, int columns, int rows, bool randomOrder);
+    void judgeOnScreen();
+    void planEndChecks();
+    TickOutcome show(PresentationKind kind);
+    QDateTime now() const { return withFixedOffset(m_clock()); }
 
     std::mt19937 m_random;
+    // The checks draw from a generator of their own, so that the order of the grid marks is
+    // the same whether they are on or off.
+    std::mt19937 m_checkRandom;
+    std::function<QDateTime()> m_clock;
     bool fTesting = false;
     bool fTargetClicked = false;
     QString sTargetPos;
@@ -69,4 +99,12 @@ private:
     QStringList LBoxViewShaffled;
     LineList LBoxErrPoints;
     LineList MemoReport;
+
+    TestRecord m_record;
+    double m_markEdgeCm = 0;
+    // Kinds of the ticks still to come up to the last grid mark, with the checks on.
+    QList<PresentationKind> m_plan;
+    // Re-shown and retest presentations after the last grid mark, planned once it is judged.
+    QList<Presentation> m_endChecks;
+    bool m_endPlanned = false;
 };

@@ -1,36 +1,41 @@
 #include "linelisttesting.h"
+#include "results/reliability.h"
 #include "run/testrun.h"
+#include "testrunsetup.h"
 #include "workedexample.h"
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(TargetMask)
+
 namespace {
 
-// The worked example's test: a right-eye test on 8 by 6 cells, in row order.
-TestStart workedExampleStart()
+// Grid ticks of a run to its end: what the status line and the mark would show, in order.
+struct GridTicks
 {
-    TestStart setup;
-    setup.columns = 8;
-    setup.rows = 6;
-    setup.randomOrder = false;
-    setup.header = {QStringLiteral("右目"),
-                    QDateTime(QDate(2024, 4, 15), QTime(14, 3, 27)),
-                    30.48,
-                    22.86,
-                    8,
-                    6,
-                    QStringLiteral("灰１"),
-                    QStringLiteral("1/8")};
-    setup.formats = {QStringLiteral("yyyy/MM/dd"), QStringLiteral("H:mm:ss")};
-    return setup;
-}
+    QStringList shown; // "remaining column,row" per grid tick
+    int checkTicks = 0;
+};
 
-TargetMask maskOf(const QList<QPoint> &cells)
+// The user clicks every other grid mark, from the second on, and every check tick when asked.
+GridTicks runClickingEveryOtherMark(TestRun &run, bool clickChecks)
 {
-    TargetMask mask = emptyMask();
-    for (const QPoint &cell : cells)
-        mask[cell.x()][cell.y()] = true;
-    return mask;
+    GridTicks seen;
+    int gridMarks = 0;
+    for (TickOutcome tick = run.tick(); !tick.ended; tick = run.tick()) {
+        if (tick.kind != PresentationKind::Grid) {
+            ++seen.checkTicks;
+            if (clickChecks)
+                run.respond();
+            continue;
+        }
+        seen.shown << QStringLiteral("%1 %2,%3").arg(tick.remaining).arg(tick.column).arg(tick.row);
+        if (gridMarks++ % 2 == 1)
+            run.respond();
+    }
+    run.stop();
+    run.writeSummary();
+    return seen;
 }
 
 } // namespace
@@ -46,6 +51,11 @@ private slots:
     void start_clearsTheResultOnShow();
     void randomOrder_keepsRecordedOrders_data();
     void randomOrder_keepsRecordedOrders();
+    void checks_leaveTheResultAlone_data();
+    void checks_leaveTheResultAlone();
+    void record_keepsTheTestAndItsTimes();
+    void record_stoppedTest_endsAtTheLastTickShown_data();
+    void record_stoppedTest_endsAtTheLastTickShown();
 };
 
 void TestTestRun::workedExample_reportAndMisses()
@@ -125,50 +135,248 @@ void TestTestRun::start_clearsTheResultOnShow()
     run.stop();
     run.writeSummary();
     QCOMPARE(run.report().last(), QStringLiteral("認識できなかった点はありません."));
+
+    // A loaded result holds only misses: the record of the last test is not its record.
+    QVERIFY(!run.record().isEmpty());
+    run.takeMisses(LineList({QStringLiteral("    0,    0")}));
+    QVERIFY(run.record().isEmpty());
+    run.start(emptyMask(), workedExampleStart());
+    QVERIFY(!run.record().isEmpty());
+    run.takeReport(LineList(workedExampleReport()));
+    QVERIFY(run.record().isEmpty());
 }
 
 // Orders recorded from the first version of the random order (the same rows stand in
 // tst_presentationlist): a test run seeded alike must show its marks in just this order, also
-// after earlier tests drew from the same generator.
+// after earlier tests drew from the same generator, and whether the checks are mixed in or not.
 void TestTestRun::randomOrder_keepsRecordedOrders_data()
 {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("earlierTests");
     QTest::addColumn<QString>("order"); // row-order indices of the 8 by 6 cells
-    QTest::newRow("seed 1") << 1u << 0
-                            << "20 47 34 43 0 6 14 46 7 12 4 21 10 22 18 33 23 44 28 39 19 15 32 "
-                               "27 8 25 41 9 1 30 36 42 17 24 29 16 3 45 5 38 37 35 40 31 11 2 26 "
-                               "13";
-    QTest::newRow("seed 12345, fourth test")
-        << 12345u << 3
-        << "16 37 33 15 24 3 10 43 11 38 39 32 22 20 45 34 46 28 21 13 8 17 31 29 12 1 23 2 7 4 "
-           "19 41 35 0 18 9 42 6 40 36 44 5 47 25 14 27 30 26";
+    QTest::addColumn<bool>("checks");
+    const QString seed1 = "20 47 34 43 0 6 14 46 7 12 4 21 10 22 18 33 23 44 28 39 19 15 32 27 8 "
+                          "25 41 9 1 30 36 42 17 24 29 16 3 45 5 38 37 35 40 31 11 2 26 13";
+    const QString seed12345Fourth =
+        "16 37 33 15 24 3 10 43 11 38 39 32 22 20 45 34 46 28 21 13 8 17 31 29 12 1 23 2 7 4 19 "
+        "41 35 0 18 9 42 6 40 36 44 5 47 25 14 27 30 26";
+    QTest::newRow("seed 1") << 1u << 0 << seed1 << false;
+    QTest::newRow("seed 1, checks") << 1u << 0 << seed1 << true;
+    QTest::newRow("seed 12345, fourth test") << 12345u << 3 << seed12345Fourth << false;
+    QTest::newRow("seed 12345, fourth test, checks") << 12345u << 3 << seed12345Fourth << true;
 }
 
 void TestTestRun::randomOrder_keepsRecordedOrders()
 {
     QFETCH(quint32, seed);
     QFETCH(int, earlierTests);
-    TargetMask mask = emptyMask();
-    CheckAllTargets(mask, 8, 6);
+    QFETCH(bool, checks);
     TestStart setup = workedExampleStart();
     setup.randomOrder = true;
+    setup.reliabilityChecks = checks;
     TestRun run;
     run.seed(seed);
     for (int k = 0; k < earlierTests; ++k) {
-        run.start(mask, setup);
+        run.start(wholeMask(8), setup);
+        for (int t = 0; t < 20; ++t)
+            run.tick();
         run.stop();
     }
-    run.start(mask, setup);
+    run.start(wholeMask(8), setup);
     QStringList order;
-    int ticks = 0;
+    int checkTicks = 0;
     for (TickOutcome tick = run.tick(); !tick.ended; tick = run.tick()) {
-        QCOMPARE(tick.remaining, 48 - ticks);
+        if (tick.kind != PresentationKind::Grid) {
+            ++checkTicks;
+            continue;
+        }
+        // The status count goes by grid marks alone.
+        QCOMPARE(tick.remaining, 48 - int(order.size()));
         order << QString::number(tick.row * 8 + tick.column);
-        ++ticks;
     }
     QTEST(order.join(u' '), "order");
     QCOMPARE(run.misses().size(), 48);
+    // Five blocks with a fixation and a blank tick each, and all 48 misses shown again.
+    QCOMPARE(checkTicks, checks ? 10 + 48 : 0);
+}
+
+// The same user, clicking the same grid marks, gets the same ticks of the grid, report and misses
+// whether the checks are off, on and never clicked, or on and clicked every time.
+void TestTestRun::checks_leaveTheResultAlone_data()
+{
+    QTest::addColumn<TargetMask>("mask");
+    QTest::addColumn<bool>("randomOrder");
+    QTest::addColumn<QStringList>("report"); // with checks off; empty: not known beforehand
+    QTest::newRow("worked example")
+        << maskOf({{0, 0}, {3, 2}, {7, 5}}) << false << workedExampleReport();
+    QStringList noMisses = workedExampleReport().mid(0, 7);
+    noMisses << QStringLiteral("認識できなかった点はありません.");
+    QTest::newRow("empty range") << emptyMask() << true << noMisses;
+    QTest::newRow("8x6, random") << wholeMask(8) << true << QStringList();
+    TargetMask thinned = emptyMask();
+    ApplyRegionPreset(thinned, 20, 15, 0, 0, true);
+    QTest::newRow("20x15 thinned, random") << thinned << true << QStringList();
+}
+
+void TestTestRun::checks_leaveTheResultAlone()
+{
+    QFETCH(TargetMask, mask);
+    QFETCH(bool, randomOrder);
+    QFETCH(QStringList, report);
+    TestStart setup = workedExampleStart();
+    setup.randomOrder = randomOrder;
+
+    QList<GridTicks> ticks;
+    QList<LineList> reports;
+    QList<LineList> misses;
+    for (int variant = 0; variant < 3; ++variant) {
+        setup.reliabilityChecks = variant > 0;
+        TestRun run;
+        run.seed(20240415);
+        run.start(mask, setup);
+        ticks << runClickingEveryOtherMark(run, variant == 2);
+        reports << run.report();
+        misses << run.misses();
+    }
+    if (!report.isEmpty())
+        QCOMPARE(reports.at(0), LineList(report));
+    for (int variant = 1; variant < 3; ++variant) {
+        QCOMPARE(ticks.at(variant).shown, ticks.at(0).shown);
+        QCOMPARE(reports.at(variant), reports.at(0));
+        QCOMPARE(misses.at(variant), misses.at(0));
+    }
+    QCOMPARE(ticks.at(0).checkTicks, 0);
+    QCOMPARE(ticks.at(1).checkTicks > 0, !ticks.at(0).shown.isEmpty());
+}
+
+void TestTestRun::record_keepsTheTestAndItsTimes()
+{
+    // The record must say the local time of the test and its offset from UTC.
+    qputenv("TZ", "Asia/Tokyo");
+    FakeClock clock;
+    clock.now = QDateTime(QDate(2024, 4, 15), QTime(14, 3, 27));
+    TestStart setup = workedExampleStart();
+    setup.header.eye = QStringLiteral("左目");
+    setup.header.when = clock.now;
+    setup.header.brightness = QStringLiteral("灰２");
+    setup.header.size = QStringLiteral("1/20");
+    setup.header.widthCm = 32.17;
+    setup.header.heightCm = 24.13;
+    setup.side = -1;
+    setup.sizeIdx = 20;
+    setup.region = QStringLiteral("内側");
+    setup.thinning = true;
+    setup.intervalMs = 3000;
+    setup.areaPixels = QSize(1216, 912);
+    setup.screenResolution = QSize(96, 110);
+    TestRun run;
+    clock.attachTo(run);
+    run.start(maskOf({{0, 0}, {1, 0}}), setup);
+
+    clock.advance(500);
+    run.respond(); // nothing on screen yet
+    clock.advance(2500);
+    run.tick(); // (0, 0)
+    clock.advance(350);
+    run.respond();
+    clock.advance(400);
+    run.respond(); // a second click changes nothing
+    clock.advance(2250);
+    run.tick(); // (1, 0), not clicked
+    clock.advance(3000);
+    QVERIFY(run.tick().ended);
+    run.stop();
+    clock.advance(5000);
+    run.respond(); // on the mark image, outside a test: no answer to any presentation
+
+    const TestRecord &record = run.record();
+    const TestSettings &settings = record.settings;
+    QCOMPARE(settings.eye, QStringLiteral("左目"));
+    QCOMPARE(settings.side, -1);
+    QCOMPARE(QSize(settings.columns, settings.rows), QSize(8, 6));
+    QCOMPARE(settings.size, QStringLiteral("1/20"));
+    QCOMPARE(settings.sizeIdx, 20);
+    QCOMPARE(settings.brightness, QStringLiteral("灰２"));
+    QCOMPARE(settings.region, QStringLiteral("内側"));
+    QVERIFY(settings.thinning);
+    QVERIFY(!settings.randomOrder);
+    QCOMPARE(settings.intervalMs, 3000);
+    QVERIFY(!settings.reliabilityChecks);
+    QCOMPARE(record.areaPixels, QSize(1216, 912));
+    QCOMPARE(record.widthCm, 32.17);
+    QCOMPARE(record.heightCm, 24.13);
+    QCOMPARE(record.screenResolution, QSize(96, 110));
+
+    QCOMPARE(record.start.toString(Qt::ISODate), QStringLiteral("2024-04-15T14:03:27+09:00"));
+    QCOMPARE(record.presentations.size(), 2);
+    const Presentation &first = record.presentations.at(0);
+    QCOMPARE(QPoint(first.column, first.row), QPoint(0, 0));
+    QCOMPARE(first.shownAt.toString(Qt::ISODateWithMs),
+             QStringLiteral("2024-04-15T14:03:30.000+09:00"));
+    QVERIFY(first.answered);
+    QCOMPARE(first.responseMs, std::optional<qint64>(350));
+    const Presentation &second = record.presentations.at(1);
+    QCOMPARE(QPoint(second.column, second.row), QPoint(1, 0));
+    QCOMPARE(record.start.msecsTo(second.shownAt), 6000);
+    QVERIFY(!second.answered);
+    QVERIFY(!second.responseMs);
+    QCOMPARE(record.ending, TestEnding::Completed);
+    QVERIFY(!record.dropped);
+    QCOMPARE(record.durationMs(), 9000);
+}
+
+void TestTestRun::record_stoppedTest_endsAtTheLastTickShown_data()
+{
+    QTest::addColumn<bool>("checks");
+    QTest::addColumn<int>("ticks"); // before the stop; -1: up to the first check tick
+    QTest::newRow("before the first tick") << false << 0;
+    QTest::newRow("during the second mark") << false << 2;
+    QTest::newRow("during the last mark") << false << 48;
+    QTest::newRow("during the first check") << true << -1;
+}
+
+void TestTestRun::record_stoppedTest_endsAtTheLastTickShown()
+{
+    QFETCH(bool, checks);
+    QFETCH(int, ticks);
+    FakeClock clock;
+    TestStart setup = workedExampleStart();
+    setup.header.when = clock.now;
+    setup.reliabilityChecks = checks;
+    TestRun run;
+    clock.attachTo(run);
+    run.start(wholeMask(8), setup);
+    TickOutcome last;
+    int shown = 0;
+    while (shown != ticks) {
+        clock.advance(2000);
+        last = run.tick();
+        ++shown;
+        run.respond();
+        if (ticks < 0 && last.kind != PresentationKind::Grid)
+            break;
+    }
+    clock.advance(1234);
+    run.stop();
+
+    const TestRecord &record = run.record();
+    QCOMPARE(record.ending, TestEnding::Stopped);
+    QCOMPARE(record.durationMs(), 2000 * shown + 1234);
+    QCOMPARE(record.presentations.size(), shown);
+    if (shown == 0) {
+        QVERIFY(!record.dropped);
+        return;
+    }
+    QCOMPARE(record.dropped, std::optional<int>(shown - 1));
+    const Presentation &dropped = record.presentations.at(shown - 1);
+    QCOMPARE(dropped.kind, last.kind);
+    QCOMPARE(QPoint(dropped.column, dropped.row),
+             last.kind == PresentationKind::Grid ? QPoint(last.column, last.row) : QPoint(-1, -1));
+    // Clicked but never judged: the dropped mark is neither seen nor missed, and a dropped check
+    // is not counted.
+    QVERIFY(run.misses().isEmpty());
+    const ReliabilitySummary summary = summarizeChecks(record);
+    QCOMPARE(summary.fixationLosses.judged + summary.falsePositives.judged, 0);
 }
 
 QTEST_MAIN(TestTestRun)
