@@ -17,7 +17,7 @@ struct TickOutcome
     int remaining = 0; ///< grid marks not yet shown, counting the one this tick shows
     int column = 0;    ///< cell of a Grid, Reshown or Retest mark
     int row = 0;
-    QPointF placeCm;   ///< centre of a Fixation mark, in cm from the test area's top-left corner
+    QPointF placeCm;   ///< centre of the mark, in cm from the test area's top-left corner
     double edgeCm = 0; ///< edge of the mark now shown, in cm
 };
 

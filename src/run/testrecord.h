@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointF>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -24,7 +25,8 @@ struct Presentation
     PresentationKind kind = PresentationKind::Grid;
     int column = -1;   ///< grid cell for Grid, Reshown and Retest; -1 otherwise
     int row = -1;      ///< grid cell for Grid, Reshown and Retest; -1 otherwise
-    QPointF placeCm;   ///< centre of a Fixation mark, in cm from the test area's top-left corner
+    QSizeF areaCm;     ///< the test area's size at the moment, in cm
+    QPointF placeCm;   ///< centre of the mark, in cm from the area's top-left corner; not for Blank
     QDateTime shownAt; ///< the moment the tick showed it, with its offset from UTC
     bool answered = false;            ///< the user clicked while it was on screen
     std::optional<qint64> responseMs; ///< ms from shownAt to the first click, when answered

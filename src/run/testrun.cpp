@@ -1,5 +1,6 @@
 #include "testrun.h"
 
+#include "model/gridcell.h"
 #include "model/presentationlist.h"
 #include "run/checkplan.h"
 
@@ -55,18 +56,19 @@ void TestRun::start(const TargetMask &mask, const TestStart &setup)
     fTesting = true;
 }
 
-TickOutcome TestRun::tick()
+TickOutcome TestRun::tick(const QSizeF &areaCm)
 {
     judgeOnScreen();
+    const QSizeF area = areaCm.isValid() ? areaCm : QSizeF(m_record.widthCm, m_record.heightCm);
     if (m_record.settings.reliabilityChecks) {
         if (!m_plan.isEmpty())
-            return show(m_plan.takeFirst());
+            return show(m_plan.takeFirst(), area);
         if (!m_endPlanned)
             planEndChecks();
         if (!m_endChecks.isEmpty())
-            return show(m_endChecks.first().kind);
+            return show(m_endChecks.first().kind, area);
     } else if (!LBoxViewShaffled.isEmpty()) {
-        return show(PresentationKind::Grid);
+        return show(PresentationKind::Grid, area);
     }
     m_record.ending = TestEnding::Completed;
     m_record.end = now();
@@ -114,24 +116,15 @@ void TestRun::planEndChecks()
     m_endChecks << missed;
 }
 
-TickOutcome TestRun::show(PresentationKind kind)
+TickOutcome TestRun::show(PresentationKind kind, const QSizeF &areaCm)
 {
     TickOutcome outcome;
     Presentation shown;
     switch (kind) {
     case PresentationKind::Grid:
         outcome = advanceMark(sTargetPos, LBoxViewShaffled);
-        shown.column = outcome.column;
-        shown.row = outcome.row;
-        outcome.edgeCm = m_markEdgeCm;
         break;
     case PresentationKind::Fixation:
-        outcome.remaining = static_cast<int>(LBoxViewShaffled.size());
-        outcome.placeCm =
-            blindSpotCentre(m_record.widthCm, m_record.heightCm, m_record.settings.side);
-        outcome.edgeCm = fixationMarkEdge(m_record.widthCm, m_record.settings.sizeIdx);
-        shown.placeCm = outcome.placeCm;
-        break;
     case PresentationKind::Blank:
         outcome.remaining = static_cast<int>(LBoxViewShaffled.size());
         break;
@@ -140,11 +133,27 @@ TickOutcome TestRun::show(PresentationKind kind)
         shown = m_endChecks.takeFirst();
         outcome.column = shown.column;
         outcome.row = shown.row;
-        outcome.edgeCm = m_markEdgeCm;
         break;
+    }
+    const TestSettings &settings = m_record.settings;
+    if (kind == PresentationKind::Fixation) {
+        // The calibration found the blind spot at this distance from the cross; a resize moves
+        // the cross to the new centre, and the blind spot with it.
+        outcome.placeCm = blindSpotCentre(m_record.widthCm, m_record.heightCm, settings.side) +
+                          QPointF((areaCm.width() - m_record.widthCm) / 2,
+                                  (areaCm.height() - m_record.heightCm) / 2);
+        outcome.edgeCm = fixationMarkEdge(m_record.widthCm, settings.sizeIdx);
+    } else if (kind != PresentationKind::Blank) {
+        outcome.placeCm = QPointF(cellCentre(outcome.column, areaCm.width() / settings.columns),
+                                  cellCentre(outcome.row, areaCm.height() / settings.rows));
+        outcome.edgeCm = m_markEdgeCm;
+        shown.column = outcome.column;
+        shown.row = outcome.row;
     }
     outcome.kind = kind;
     shown.kind = kind;
+    shown.areaCm = areaCm;
+    shown.placeCm = outcome.placeCm;
     shown.shownAt = now();
     m_record.presentations << shown;
     return outcome;

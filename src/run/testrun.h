@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -52,8 +53,9 @@ public:
     /// Until the first tick nothing is on screen, and a click then counts for nothing.
     void start(const TargetMask &mask, const TestStart &setup);
     /// One tick: judges what was on screen, then shows the next presentation, or ends the
-    /// presentation when there is none left.
-    TickOutcome tick();
+    /// presentation when there is none left. areaCm is the test area's size now, in cm, which
+    /// places the mark; an invalid size stands for the size at the start.
+    TickOutcome tick(const QSizeF &areaCm = QSizeF());
     /// The user clicked: what is on screen counts as answered.
     void respond();
     /// Ends the presentation; what is on screen is dropped, neither seen nor missed.
@@ -84,7 +86,7 @@ private:
     void BuildPresentationList(const TargetMask &mask, int columns, int rows, bool randomOrder);
     void judgeOnScreen();
     void planEndChecks();
-    TickOutcome show(PresentationKind kind);
+    TickOutcome show(PresentationKind kind, const QSizeF &areaCm);
     QDateTime now() const { return withFixedOffset(m_clock()); }
 
     std::mt19937 m_random;

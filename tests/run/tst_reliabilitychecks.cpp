@@ -176,22 +176,38 @@ void TestReliabilityChecks::fixationMark_atCalibrationSquareCentre_data()
 {
     QTest::addColumn<int>("side");
     QTest::addColumn<int>("sizeIdx");
-    QTest::addColumn<QPointF>("centre"); // of a 32 by 24 cm test area, in cm
-    QTest::addColumn<double>("edge");    // in cm
+    QTest::addColumn<QSizeF>("area");    // at the ticks; 32 by 24 cm at the start
+    QTest::addColumn<QPointF>("centre"); // of the mark in the blind spot, in cm
+    QTest::addColumn<double>("edge");    // of the mark in the blind spot, in cm
+    QTest::addColumn<QPointF>("cell");   // centre of cell (3, 2) of 8 by 6, in cm
     // The calibration square: a quarter of the width to the eye's side, at half height.
-    QTest::newRow("right eye, 1/8: edge capped") << 1 << 8 << QPointF(24, 12) << 1.6;
-    QTest::newRow("left eye, 1/8: edge capped") << -1 << 8 << QPointF(8, 12) << 1.6;
-    QTest::newRow("right eye, 1/20") << 1 << 20 << QPointF(24, 12) << 1.6;
-    QTest::newRow("left eye, 1/40: the test's mark") << -1 << 40 << QPointF(8, 12) << 0.8;
+    const QSizeF start(32, 24);
+    QTest::newRow("right eye, 1/8: edge capped")
+        << 1 << 8 << start << QPointF(24, 12) << 1.6 << QPointF(14, 10);
+    QTest::newRow("left eye, 1/8: edge capped")
+        << -1 << 8 << start << QPointF(8, 12) << 1.6 << QPointF(14, 10);
+    QTest::newRow("right eye, 1/20")
+        << 1 << 20 << start << QPointF(24, 12) << 1.6 << QPointF(14, 10);
+    QTest::newRow("left eye, 1/40: the test's mark")
+        << -1 << 40 << start << QPointF(8, 12) << 0.8 << QPointF(14, 10);
+    // After a resize the cross is at the new centre; the blind spot stays 8 cm beside it, the
+    // marks keep their size and the cells stretch with the area.
+    QTest::newRow("right eye, area resized")
+        << 1 << 8 << QSizeF(40, 30) << QPointF(28, 15) << 1.6 << QPointF(17.5, 12.5);
+    QTest::newRow("left eye, area resized")
+        << -1 << 40 << QSizeF(40, 30) << QPointF(12, 15) << 0.8 << QPointF(17.5, 12.5);
 }
 
 void TestReliabilityChecks::fixationMark_atCalibrationSquareCentre()
 {
     QFETCH(int, side);
     QFETCH(int, sizeIdx);
+    QFETCH(QSizeF, area);
     QFETCH(QPointF, centre);
     QFETCH(double, edge);
-    QCOMPARE(blindSpotCentre(32, 24, side), centre);
+    QFETCH(QPointF, cell);
+    if (area == QSizeF(32, 24))
+        QCOMPARE(blindSpotCentre(32, 24, side), centre);
 
     TestStart setup = workedExampleStart();
     setup.header.widthCm = 32;
@@ -201,18 +217,24 @@ void TestReliabilityChecks::fixationMark_atCalibrationSquareCentre()
     setup.reliabilityChecks = true;
     TestRun run;
     run.start(maskOf({{3, 2}}), setup);
-    int fixations = 0;
-    for (TickOutcome tick = run.tick(); !tick.ended; tick = run.tick()) {
+    QList<PresentationKind> kinds;
+    for (TickOutcome tick = run.tick(area); !tick.ended; tick = run.tick(area)) {
+        kinds << tick.kind;
+        const Presentation &shown = run.record().presentations.last();
+        QCOMPARE(shown.areaCm, area);
         if (tick.kind == PresentationKind::Fixation) {
-            ++fixations;
             QCOMPARE(tick.placeCm, centre);
             QCOMPARE(tick.edgeCm, edge);
-            QCOMPARE(run.record().presentations.last().placeCm, centre);
-        } else if (tick.kind == PresentationKind::Grid) {
+        } else if (tick.kind != PresentationKind::Blank) {
+            QCOMPARE(tick.placeCm, cell);
             QCOMPARE(tick.edgeCm, 32.0 / sizeIdx);
         }
+        QCOMPARE(shown.placeCm, tick.placeCm);
     }
-    QCOMPARE(fixations, 1);
+    // One block with its two checks, then the missed cell once more.
+    QCOMPARE(kinds.count(PresentationKind::Fixation), 1);
+    QCOMPARE(kinds.count(PresentationKind::Grid), 1);
+    QCOMPARE(kinds.last(), PresentationKind::Retest);
 }
 
 void TestReliabilityChecks::checks_oneOfEachPerBlock_data()
