@@ -73,6 +73,58 @@ template <class Visit> void thinCrossArms(int x, int y, int ax, int ay, Visit &&
     visit(QRect(QPoint(x, y + 1), QPoint(x, y + ay)));
 }
 
+/// Calls visit with the pixels of a ✕ centred on (x, y) whose two diagonals reach arm pixels
+/// from the centre across and down, drawn with a pen width pixels wide (see penDot) at every
+/// point of them, ends included: row by row, one rectangle per diagonal and row. Near the
+/// centre the two rectangles of a row may overlap.
+template <class Visit> void diagonalCrossRows(int x, int y, int arm, int width, Visit &&visit)
+{
+    arm = std::abs(arm);
+    width = std::max(1, width);
+    const int before = (width - 1) / 2;
+    const int after = width / 2;
+    for (int j = -arm - before; j <= arm + after; ++j) {
+        // The falling diagonal covers row y + j with its points i from j - after to j + before,
+        // the rising one with those from -j - before to -j + after; each within the arm.
+        const int fallFirst = std::max(j - after, -arm);
+        const int fallLast = std::min(j + before, arm);
+        if (fallFirst <= fallLast)
+            visit(
+                QRect(QPoint(x + fallFirst - before, y + j), QPoint(x + fallLast + after, y + j)));
+        const int riseFirst = std::max(-j - before, -arm);
+        const int riseLast = std::min(-j + after, arm);
+        if (riseFirst <= riseLast)
+            visit(
+                QRect(QPoint(x + riseFirst - before, y + j), QPoint(x + riseLast + after, y + j)));
+    }
+}
+
+/// The largest whole number whose square is at most n, for n of 0 or more.
+int wholeSquareRoot(qint64 n);
+
+/// Calls visit with the pixels of an open circle centred on (x, y): those within radius
+/// pixels of the centre but not within radius - width, a pixel counting as within r when
+/// dx * dx + dy * dy <= r * r + r (its centre lies inside a circle of r + 1/2). Row by row,
+/// one or two rectangles a row; a ring at least as wide as its radius is a filled disc.
+template <class Visit> void ringRows(int x, int y, int radius, int width, Visit &&visit)
+{
+    radius = std::abs(radius);
+    const int inner = radius - std::max(1, width);
+    const qint64 outerReach = qint64(radius) * radius + radius;
+    const qint64 innerReach = inner < 0 ? -1 : qint64(inner) * inner + inner;
+    for (int dy = -radius; dy <= radius; ++dy) {
+        const qint64 dy2 = qint64(dy) * dy;
+        const int outerX = wholeSquareRoot(outerReach - dy2);
+        if (innerReach < dy2) {
+            visit(QRect(QPoint(x - outerX, y + dy), QPoint(x + outerX, y + dy)));
+            continue;
+        }
+        const int innerX = wholeSquareRoot(innerReach - dy2);
+        visit(QRect(QPoint(x - outerX, y + dy), QPoint(x - innerX - 1, y + dy)));
+        visit(QRect(QPoint(x + innerX + 1, y + dy), QPoint(x + outerX, y + dy)));
+    }
+}
+
 /// Writes pixels straight into a picture of format RGB32, clipped to it: the way the test area
 /// puts tens of thousands of small fills on the screen. The picture must keep its size and
 /// must not be copied while the writer is in use.
