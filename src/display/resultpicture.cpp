@@ -14,6 +14,13 @@ std::array<Fill, 4> fixationCross(const Geometry &geometry, const PictureArea &a
             arm(c + QPoint(0, b))};
 }
 
+BlindSpotSquare blindSpotSquare(double widthCm, double heightCm, int side)
+{
+    const double w = widthCm;
+    // Both sides of the square derive from the width, so that it is square in centimetres.
+    return {side == 0 ? w / 2 + w / 4 : w / 2 - w / 4, heightCm / 2, w / 50};
+}
+
 ResultPicture::ResultPicture(const Geometry &geometry, const PictureArea &area,
                              const ResultGrid &grid)
     : m_geometry(geometry), m_area(area), m_columns(grid.columns), m_rows(grid.rows),
@@ -21,12 +28,11 @@ ResultPicture::ResultPicture(const Geometry &geometry, const PictureArea &area,
 {
     const bool p = area.onPrinter;
     const double w = area.widthCm;
-    const double h = area.heightCm;
-    const double bx = grid.side == 0 ? w / 2 + w / 4 : w / 2 - w / 4;
-    // Both sides of the square derive from the width, so that it is square in centimetres.
-    m_blindSpot = {squareCoverage(geometry.CmToPixelsX(p, bx) + area.origin.x(),
-                                  geometry.CmToPixelsY(p, h / 2) + area.origin.y(),
-                                  geometry.CmToPixelsX(p, w / 50), geometry.CmToPixelsY(p, w / 50)),
+    const BlindSpotSquare square = blindSpotSquare(w, area.heightCm, grid.side);
+    m_blindSpot = {squareCoverage(geometry.CmToPixelsX(p, square.centreX) + area.origin.x(),
+                                  geometry.CmToPixelsY(p, square.centreY) + area.origin.y(),
+                                  geometry.CmToPixelsX(p, square.edge),
+                                  geometry.CmToPixelsY(p, square.edge)),
                    colours::Grey};
     m_fixationArms = fixationCross(geometry, area, w / 50);
     // Half the mark's edge before its 5-pixel minimum, the same number of pixels both ways.
@@ -67,4 +73,30 @@ bool ResultPicture::paintOn(QPainter &painter, const LineList &misses, int *badL
 {
     return forEachFill(
         misses, [&painter](const Fill &fill) { paintFill(painter, fill); }, badLine);
+}
+
+// The miss crosses of the picture are never drawn here, so the mark size it is given (one per
+// column) does not matter.
+ChangeMap::ChangeMap(const Geometry &geometry, const PictureArea &area, int side, int columns,
+                     int rows)
+    : m_picture(geometry, area, {side, columns, rows, columns}), m_columns(columns), m_rows(rows)
+{
+    const bool p = area.onPrinter;
+    const int arm = geometry.CmToPixelsX(p, area.widthCm / columns * 3 / 10);
+    // Pens in real lengths, so that a printout shows the bold and the thin apart as the screen
+    // does; on a dense grid the bold pen narrows to keep the ✕ a ✕.
+    const int bold = std::min(std::max(3, geometry.CmToPixelsX(p, 0.07)), std::max(1, arm / 2));
+    const int thin = std::max(1, std::min(geometry.CmToPixelsX(p, 0.025), bold));
+    m_sizes = {arm, bold, thin};
+}
+
+void ChangeMap::drawOn(QImage &image, const std::vector<ChangeMark> &marks) const
+{
+    PixelWriter out(image);
+    forEachFill(marks, [&out](const Fill &fill) { out.fill(fill); });
+}
+
+void ChangeMap::paintOn(QPainter &painter, const std::vector<ChangeMark> &marks) const
+{
+    forEachFill(marks, [&painter](const Fill &fill) { paintFill(painter, fill); });
 }

@@ -8,6 +8,7 @@
 
 #include <QPoint>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -27,6 +28,17 @@ struct PictureArea
 /// The red fixation cross at the centre of area, span cm across and high: four lines 3 pixels
 /// wide from the centre outwards, to the left, up, to the right and down.
 std::array<Fill, 4> fixationCross(const Geometry &geometry, const PictureArea &area, double span);
+
+/// The blind-spot square of a test area widthCm by heightCm for side (0 right eye, 1 left eye),
+/// in cm from the area's top-left corner: at the calibration square's place, a quarter of the
+/// width to the side of the centre at half height, edge widthCm / 50 each way.
+struct BlindSpotSquare
+{
+    double centreX; ///< cm
+    double centreY; ///< cm
+    double edge;    ///< cm, across and down alike
+};
+BlindSpotSquare blindSpotSquare(double widthCm, double heightCm, int side);
 
 /// What a result picture is drawn from besides its miss lines.
 struct ResultGrid
@@ -109,4 +121,92 @@ private:
     Fill m_blindSpot;
     std::array<Fill, 4> m_fixationArms;
     int m_missArm;
+};
+
+/// The shape a cell is given on a change map.
+enum class ChangeMark : unsigned char
+{
+    None,           ///< nothing drawn
+    NewMiss,        ///< a bold black ✕
+    PersistentMiss, ///< a thin grey ✕
+    Recovered,      ///< a thin black open circle
+    NotCompared,    ///< a small black dot
+};
+
+/// Sizes of a change map's shapes in device pixels.
+struct ChangeMarkSizes
+{
+    int arm;  ///< how far a ✕ reaches from the cell centre across and down; a circle's radius
+    int bold; ///< pen width of the bold ✕; edge of the dot
+    int thin; ///< pen width of the grey ✕ and of the circle
+};
+
+/// A change map: the result picture's grey blind-spot square and red fixation cross, then one
+/// shape per cell of the grid (ChangeMark), black, grey and white only apart from the cross so
+/// that it prints. Written into an image or painted through a painter, pixel for pixel alike.
+class ChangeMap
+{
+public:
+    /// The map of a grid of columns by rows cells for side (0 right eye, 1 left eye) on area.
+    /// The geometry is kept by reference and must outlive the map.
+    ChangeMap(const Geometry &geometry, const PictureArea &area, int side, int columns, int rows);
+
+    /// The grey blind-spot square.
+    const Fill &blindSpot() const { return m_picture.blindSpot(); }
+    /// The centre of the cell in column and row, in device pixels.
+    QPoint cellCentre(int column, int row) const { return m_picture.missCentre(column, row); }
+    /// The sizes of the shapes: the arm 3/10 of a cell's width, the pens about 0.7 mm and
+    /// 0.25 mm wide but at least 3 and 1 pixels, the bold pen no wider than half the arm.
+    const ChangeMarkSizes &sizes() const { return m_sizes; }
+
+    /// Calls visit with every fill of the map in drawing order: the square, the cross, then the
+    /// shapes of marks (one per cell, column + row * columns), row by row, each left to right.
+    /// Cells beyond marks get nothing.
+    template <class Visit>
+    void forEachFill(const std::vector<ChangeMark> &marks, Visit &&visit) const
+    {
+        visit(m_picture.blindSpot());
+        for (const Fill &arm : m_picture.fixationArms())
+            visit(arm);
+        const qsizetype cells =
+            std::min<qsizetype>(qsizetype(marks.size()), qsizetype(m_columns) * m_rows);
+        for (qsizetype i = 0; i < cells; ++i) {
+            const ChangeMark mark = marks[size_t(i)];
+            if (mark == ChangeMark::None)
+                continue;
+            const QPoint c = cellCentre(int(i % m_columns), int(i / m_columns));
+            const auto in = [&visit](QRgb colour) {
+                return [&visit, colour](const QRect &rect) { visit(Fill{rect, colour}); };
+            };
+            switch (mark) {
+            case ChangeMark::NewMiss:
+                diagonalCrossRows(c.x(), c.y(), m_sizes.arm, m_sizes.bold, in(colours::Black));
+                break;
+            case ChangeMark::PersistentMiss:
+                diagonalCrossRows(c.x(), c.y(), m_sizes.arm, m_sizes.thin, in(colours::Grey));
+                break;
+            case ChangeMark::Recovered:
+                ringRows(c.x(), c.y(), m_sizes.arm, m_sizes.thin, in(colours::Black));
+                break;
+            case ChangeMark::NotCompared:
+                visit(Fill{penDot(c, m_sizes.bold), colours::Black});
+                break;
+            case ChangeMark::None:
+                break;
+            }
+        }
+    }
+
+    /// Writes the map straight into the pixels of image (format RGB32), clipped to it.
+    void drawOn(QImage &image, const std::vector<ChangeMark> &marks) const;
+    /// Paints the map through painter, in pixels of its device.
+    void paintOn(QPainter &painter, const std::vector<ChangeMark> &marks) const;
+
+private:
+    // The blind-spot square, the fixation cross and the cell centres of the result picture;
+    // its miss crosses are not drawn.
+    ResultPicture m_picture;
+    int m_columns;
+    int m_rows;
+    ChangeMarkSizes m_sizes;
 };
