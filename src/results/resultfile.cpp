@@ -112,7 +112,7 @@ bool saveResultFile(const QString &path, const LineList &lines, QString *error)
     return false;
 }
 
-bool readResultFile(const QString &path, LineList *lines, QString *error)
+bool readRegularFile(const QString &path, QByteArray *bytes, QString *error)
 {
     // Only a regular file is read: a named pipe would hold the program until something
     // writes into it, and a device need never end. The name is looked at before opening,
@@ -146,11 +146,19 @@ bool readResultFile(const QString &path, LineList *lines, QString *error)
         ::close(fd);
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    *bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         *error = file.errorString();
         return false;
     }
+    return true;
+}
+
+bool readResultFile(const QString &path, LineList *lines, QString *error)
+{
+    QByteArray bytes;
+    if (!readRegularFile(path, &bytes, error))
+        return false;
     *lines = decodeResultFile(bytes);
     return true;
 }

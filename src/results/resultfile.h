@@ -18,6 +18,10 @@ LineList decodeResultFile(const QByteArray &bytes);
 /// new file is left, and error holds the system's reason.
 bool saveResultFile(const QString &path, const LineList &lines, QString *error);
 
+/// Reads the bytes of the regular file at path, never waiting on it; false with a reason in
+/// error if it is something else (a named pipe, a device, a folder) or can't be read.
+bool readRegularFile(const QString &path, QByteArray *bytes, QString *error);
+
 /// Reads and decodes the regular file at path, never waiting on it; false with a reason in
 /// error if it is something else (a named pipe, a device, a folder) or can't be read.
 bool readResultFile(const QString &path, LineList *lines, QString *error);
