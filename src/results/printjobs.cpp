@@ -55,3 +55,19 @@ PrintOutcome printResultPicture(QPrinter &printer, const PicturePrintJob &job,
         return failed(document);
     return {};
 }
+
+PrintOutcome printComparison(QPrinter &printer, const ComparisonPrintJob &job,
+                             ComparisonPageLayout *layout)
+{
+    PrintDocument document(printer);
+    QPainter painter;
+    if (!document.begin(painter))
+        return failed(document);
+    const ComparisonPageLayout drawn = drawComparisonPage(
+        painter, printablePage(printer), job.units, reportFont(), job.comparison, job.formats);
+    if (layout)
+        *layout = drawn;
+    if (!document.end(painter))
+        return failed(document);
+    return {};
+}

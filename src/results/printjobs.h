@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/linelist.h"
+#include "results/comparisondrawing.h"
 #include "results/printlayout.h"
 
 #include <QString>
@@ -38,3 +39,15 @@ PrintOutcome printReportText(QPrinter &printer, const LineList &report);
 /// Prints the one-page picture of the result; layout receives the page's layout.
 PrintOutcome printResultPicture(QPrinter &printer, const PicturePrintJob &job,
                                 PictureLayout *layout);
+
+/// What the comparison print shows.
+struct ComparisonPrintJob
+{
+    const Geometry &units; ///< the printer's resolution and the cm conversions
+    const Comparison &comparison;
+    DateTimeFormats formats; ///< for the dates of the results
+};
+
+/// Prints the comparison of results on one page; layout receives the page's layout.
+PrintOutcome printComparison(QPrinter &printer, const ComparisonPrintJob &job,
+                             ComparisonPageLayout *layout);
