@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QDialog;
@@ -52,6 +53,8 @@ public:
     virtual QString saveFileName(QWidget *parent) = 0;
     /// Asks for an existing file to open; empty when cancelled.
     virtual QString openFileName(QWidget *parent) = 0;
+    /// Asks for one or more existing OVFX files ("*.ovfx.json") to open; empty when cancelled.
+    virtual QStringList openFileNames(QWidget *parent) = 0;
     /// Lets the user choose and set up a printer; false when cancelled.
     virtual bool choosePrinter(QWidget *parent, QPrinter *printer) = 0;
 

@@ -199,6 +199,19 @@ QString QtPlatform::openFileName(QWidget *parent)
     return dialog.selectedFiles().constFirst();
 }
 
+QStringList QtPlatform::openFileNames(QWidget *parent)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    // All files too, so that a result file of the text format can be picked and told apart.
+    dialog.setNameFilters(
+        {QStringLiteral("OVFX形式 (*.ovfx.json)"), QStringLiteral("すべてのファイル (*)")});
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
 bool QtPlatform::choosePrinter(QWidget *parent, QPrinter *printer)
 {
     QPrintDialog dialog(printer, parent);

@@ -17,6 +17,7 @@ public:
     int execModal(QDialog *dialog) override;
     QString saveFileName(QWidget *parent) override;
     QString openFileName(QWidget *parent) override;
+    QStringList openFileNames(QWidget *parent) override;
     bool choosePrinter(QWidget *parent, QPrinter *printer) override;
     void beep() override;
     bool openUrl(const QUrl &url) override;

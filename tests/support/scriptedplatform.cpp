@@ -52,6 +52,13 @@ QString ScriptedPlatform::openFileName(QWidget *)
     return openNames.dequeue();
 }
 
+QStringList ScriptedPlatform::openFileNames(QWidget *)
+{
+    if (!scripted(openNameLists, QStringLiteral("open dialog for several files")))
+        return {};
+    return openNameLists.dequeue();
+}
+
 bool ScriptedPlatform::choosePrinter(QWidget *, QPrinter *printer)
 {
     ++printDialogs;

@@ -24,6 +24,7 @@ public:
     int execModal(QDialog *dialog) override;
     QString saveFileName(QWidget *parent) override;
     QString openFileName(QWidget *parent) override;
+    QStringList openFileNames(QWidget *parent) override;
     bool choosePrinter(QWidget *parent, QPrinter *printer) override;
     void beep() override { ++beeps; }
     bool openUrl(const QUrl &url) override;
@@ -45,6 +46,8 @@ public:
     QQueue<std::function<int(QDialog *)>> modalScript;
     QQueue<QString> saveNames;
     QQueue<QString> openNames;
+    /// What each multiple-selection open dialog gives, an empty list for Cancel.
+    QQueue<QStringList> openNameLists;
     /// Each print dialog is handed to the next of these, which sets up the printer (for
     /// example PDF output to a file) and returns whether the user confirmed.
     QQueue<std::function<bool(QPrinter *)>> printerScript;
