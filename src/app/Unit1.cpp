@@ -4,6 +4,7 @@
 #include "UnitGuide.h"
 #include "model/gridcell.h"
 #include "results/ReportU.h"
+#include "results/comparewindow.h"
 #include "results/printjobs.h"
 #include "results/resultfile.h"
 #include "run/guidance.h"
@@ -272,6 +273,7 @@ void TFormMain::buildMenu()
     file->addSeparator()->setObjectName(QStringLiteral("N2"));
     S1 = item(file, "保存(&S)", "S1");
     L1 = item(file, "データ読込(&L)", "L1");
+    C1 = item(file, "結果の比較(&C)...", "C1");
     file->addSeparator()->setObjectName(QStringLiteral("N1"));
     X1 = item(file, "終了(&X)", "X1");
 
@@ -293,6 +295,7 @@ void TFormMain::buildMenu()
     connect(T1, &QAction::triggered, this, &TFormMain::T1Click);
     connect(S1, &QAction::triggered, this, &TFormMain::S1Click);
     connect(L1, &QAction::triggered, this, &TFormMain::L1Click);
+    connect(C1, &QAction::triggered, this, &TFormMain::C1Click);
     connect(TextPrint, &QAction::triggered, this, &TFormMain::TextPrintClick);
     connect(PicturePrint, &QAction::triggered, this, &TFormMain::PicturePrintClick);
     connect(X1, &QAction::triggered, this, &TFormMain::X1Click);
@@ -841,6 +844,11 @@ void TFormMain::L1Click()
     }
     m_run.takeReport(loaded.lines);
     showReport();
+}
+
+void TFormMain::C1Click()
+{
+    openComparison(m_platform, this, m_units);
 }
 
 void TFormMain::takeLoadedGrid(int columnsIndex, int columns)

@@ -143,6 +143,7 @@ public slots:
     void CBoxMarkChange();
     void S1Click();
     void L1Click();
+    void C1Click();
     void TextPrintClick();
     void PicturePrintClick();
     void X1Click();
@@ -206,6 +207,7 @@ private:
     QAction *PicturePrint;
     QAction *S1;
     QAction *L1;
+    QAction *C1;
     QAction *X1;
     QAction *R1;
     QAction *T1;

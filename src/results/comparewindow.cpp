@@ -1,0 +1,195 @@
+#include "comparewindow.h"
+
+#include "app/platform.h"
+#include "display/colours.h"
+#include "display/fonts.h"
+#include "results/printjobs.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QVBoxLayout>
+
+namespace {
+
+QAction *addItem(QMenu *menu, const QString &name, const QString &caption)
+{
+    QAction *item = menu->addAction(caption);
+    item->setObjectName(name);
+    return item;
+}
+
+QLabel *addLabel(QLayout *layout, const QString &name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    return label;
+}
+
+PictureArea screenArea(const Geometry &units, const QSize &size)
+{
+    return {false, QPoint(0, 0), units.PixelsToCmX(size.width(), false),
+            units.PixelsToCmY(size.height(), false)};
+}
+
+} // namespace
+
+DrawingView::DrawingView(std::function<void(QImage &)> draw, QWidget *parent)
+    : QWidget(parent), m_draw(std::move(draw))
+{
+}
+
+void DrawingView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_image = QImage(size(), QImage::Format_RGB32);
+    m_image.fill(colours::White);
+    m_draw(m_image);
+    update();
+}
+
+void DrawingView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_image);
+}
+
+CompareWindow::CompareWindow(Platform &platform, const Geometry &units,
+                             const DateTimeFormats &formats, Comparison comparison, QWidget *parent)
+    : QDialog(parent), m_platform(platform), m_units(units), m_formats(formats),
+      m_comparison(std::move(comparison))
+{
+    setWindowTitle(QStringLiteral("結果の比較"));
+    setFont(windowFont(12));
+    const Comparison &c = m_comparison;
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    F1 = MainMenu1->addMenu(QStringLiteral("ファイル(&F)"));
+    F1->setObjectName(QStringLiteral("F1"));
+    P1 = addItem(F1, QStringLiteral("P1"), QStringLiteral("印刷(&P)..."));
+    F1->addSeparator();
+    C1 = addItem(F1, QStringLiteral("C1"), QStringLiteral("閉じる(&C)"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setMenuBar(MainMenu1);
+    QLabel *title = addLabel(layout, QStringLiteral("TitleLabel"), comparisontext::title(c), this);
+    QFont bold = font();
+    bold.setBold(true);
+    title->setFont(bold);
+    addLabel(layout, QStringLiteral("MapCaptionLabel"), comparisontext::mapCaption(c, m_formats),
+             this);
+
+    // The maps are 4:3 like the test area, so that their cells are square.
+    const QSize mapSize(400, 300);
+    auto *maps = new QHBoxLayout;
+    layout->addLayout(maps);
+    auto *left = new QVBoxLayout;
+    maps->addLayout(left);
+    ChangeMapView = new DrawingView(
+        [this](QImage &image) {
+            const Comparison &shown = m_comparison;
+            ChangeMap(m_units, screenArea(m_units, image.size()), shown.side, shown.columns,
+                      shown.rows)
+                .drawOn(image, shown.changeMarks());
+        },
+        this);
+    ChangeMapView->setObjectName(QStringLiteral("ChangeMapView"));
+    ChangeMapView->setFixedSize(mapSize);
+    left->addWidget(ChangeMapView);
+    CountsLabel = addLabel(left, QStringLiteral("CountsLabel"),
+                           comparisontext::counts(c).join(QLatin1Char('\n')), this);
+    addLabel(left, QStringLiteral("LegendLabel"), comparisontext::legend().join(QLatin1Char('\n')),
+             this)
+        ->setMaximumWidth(mapSize.width());
+    left->addStretch();
+
+    TimesMapView = nullptr;
+    TrendView = nullptr;
+    if (c.showsTrend()) {
+        auto *right = new QVBoxLayout;
+        maps->addLayout(right);
+        TimesMapView = new DrawingView(
+            [this](QImage &image) {
+                QPainter painter(&image);
+                drawTimesMap(painter, m_units, screenArea(m_units, image.size()), m_comparison,
+                             font());
+            },
+            this);
+        TimesMapView->setObjectName(QStringLiteral("TimesMapView"));
+        TimesMapView->setFixedSize(mapSize);
+        right->addWidget(TimesMapView);
+        addLabel(right, QStringLiteral("TimesCaptionLabel"), comparisontext::timesCaption(), this);
+        right->addStretch();
+
+        addLabel(layout, QStringLiteral("TrendCaptionLabel"), comparisontext::trendCaption(c),
+                 this);
+        TrendView = new DrawingView(
+            [this](QImage &image) {
+                QPainter painter(&image);
+                drawTrend(painter, image.rect(), m_comparison, font(), m_formats, 1);
+            },
+            this);
+        TrendView->setObjectName(QStringLiteral("TrendView"));
+        TrendView->setMinimumSize(mapSize.width() * 2, 180);
+        layout->addWidget(TrendView);
+    }
+
+    VerdictLabel =
+        addLabel(layout, QStringLiteral("VerdictLabel"), comparisontext::verdict(c), this);
+    QFont verdict = bold;
+    verdict.setPixelSize(16);
+    VerdictLabel->setFont(verdict);
+    AdviceLabel = addLabel(layout, QStringLiteral("AdviceLabel"), comparisontext::advice(c), this);
+    LeftOutLabel = addLabel(layout, QStringLiteral("LeftOutLabel"),
+                            comparisontext::leftOutNote(c, m_formats), this);
+    AdviceLabel->setVisible(!AdviceLabel->text().isEmpty());
+    LeftOutLabel->setVisible(!LeftOutLabel->text().isEmpty());
+    addLabel(layout, QStringLiteral("ResultsLabel"),
+             comparisontext::resultLines(c, m_formats).join(QLatin1Char('\n')), this);
+
+    connect(P1, &QAction::triggered, this, &CompareWindow::P1Click);
+    connect(C1, &QAction::triggered, this, &CompareWindow::C1Click);
+}
+
+void CompareWindow::P1Click()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_platform.choosePrinter(this, &printer))
+        return;
+    const PrintOutcome printed =
+        printComparison(printer, {m_units, m_comparison, m_formats}, &m_printed);
+    if (printed.status == PrintOutcome::Status::Printed)
+        return;
+    QString text = QStringLiteral("印刷できませんでした");
+    if (!printed.reason.isEmpty())
+        text += QLatin1Char('\n') + printed.reason;
+    m_platform.showMessage(this, text);
+}
+
+void CompareWindow::C1Click()
+{
+    reject();
+}
+
+void openComparison(Platform &platform, QWidget *parent, const Geometry &units)
+{
+    const QStringList paths = platform.openFileNames(parent);
+    if (paths.isEmpty())
+        return;
+    ComparisonLoad load = loadComparison(paths);
+    if (!load.comparison) {
+        platform.showMessage(parent, load.refusal);
+        return;
+    }
+    CompareWindow window(platform, units, platform.dateTimeFormats(), std::move(*load.comparison),
+                         parent);
+    platform.execModal(&window);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "display/geometry.h"
+#include "results/comparison.h"
+#include "results/comparisondrawing.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class Platform;
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+
+/// A picture that is drawn anew into an image of the widget's size whenever that changes;
+/// painting only copies the image.
+class DrawingView : public QWidget
+{
+public:
+    /// draw paints on a white image of the widget's size, in its pixels.
+    DrawingView(std::function<void(QImage &)> draw, QWidget *parent);
+
+    /// The picture as last drawn.
+    const QImage &image() const { return m_image; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    std::function<void(QImage &)> m_draw;
+    QImage m_image;
+};
+
+/// The comparison window: the change map with its counts, from three results on the "k of n"
+/// map and the trend, the verdict with its advice and the note on results left out, and a
+/// File menu that prints it all on one page.
+class CompareWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    /// A window showing comparison, with the screen's resolution from units and dates in
+    /// formats; printing goes through platform.
+    CompareWindow(Platform &platform, const Geometry &units, const DateTimeFormats &formats,
+                  Comparison comparison, QWidget *parent);
+
+    /// What is shown.
+    const Comparison &comparison() const { return m_comparison; }
+    /// The layout of the last print.
+    const ComparisonPageLayout &printedPage() const { return m_printed; }
+
+    QMenuBar *MainMenu1;
+    QMenu *F1;
+    QAction *P1;
+    QAction *C1;
+    DrawingView *ChangeMapView;
+    DrawingView *TimesMapView; ///< null below three results
+    DrawingView *TrendView;    ///< null below three results
+    QLabel *CountsLabel;
+    QLabel *VerdictLabel;
+    QLabel *AdviceLabel;
+    QLabel *LeftOutLabel;
+
+public slots:
+    /// Print dialog, then the comparison on one page.
+    void P1Click();
+    /// Closes the window, ending its modal showing.
+    void C1Click();
+
+private:
+    Platform &m_platform;
+    const Geometry &m_units;
+    DateTimeFormats m_formats;
+    Comparison m_comparison;
+    ComparisonPageLayout m_printed;
+};
+
+/// Asks for two or more OVFX files, reads and compares them, and shows the comparison
+/// modally; a refusal is shown in a message box, and nothing else happens.
+void openComparison(Platform &platform, QWidget *parent, const Geometry &units);

@@ -1,0 +1,300 @@
+#include "app/Unit1.h"
+#include "mainwindowtesting.h"
+#include "ovfxfixtures.h"
+#include "pdfpages.h"
+#include "results/comparewindow.h"
+#include "results/resultfile.h"
+#include "scriptedplatform.h"
+#include "workedexample.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// What the comparison window showed while it was open.
+struct Seen
+{
+    bool shown = false;
+    QString title;
+    QString verdict;
+    QString advice;
+    QString counts;
+    QString leftOut;
+    bool leftOutVisible = false;
+    bool trend = false;
+    bool mapDrawn = false;
+    QStringList messages; ///< messages shown while it was open
+    ComparisonPageLayout printed;
+};
+
+class Fixture
+{
+public:
+    Fixture() : m_ready(dir.isValid()) {}
+    bool ready() const { return m_ready; }
+
+    /// Writes the documents as 1.ovfx.json, 2.ovfx.json, ... and has the next open dialog
+    /// choose them in that order; false when one could not be written.
+    [[nodiscard]] bool choose(const QList<QByteArray> &documents)
+    {
+        QStringList paths;
+        for (qsizetype i = 0; i < documents.size(); ++i) {
+            paths << dir.filePath(QStringLiteral("%1.ovfx.json").arg(i + 1));
+            if (!writeOvfx(paths.last(), documents.at(i)))
+                return false;
+        }
+        platform.openNameLists.enqueue(paths);
+        return true;
+    }
+
+    /// The comparison window, when it opens, is looked at and, with pdf set, printed to that
+    /// file before it is closed.
+    void expectWindow(const QString &pdf = QString())
+    {
+        platform.modalScript.enqueue([this, pdf](QDialog *dialog) {
+            auto *window = qobject_cast<CompareWindow *>(dialog);
+            if (!window)
+                return int(QDialog::Rejected);
+            seen.shown = true;
+            seen.title = window->windowTitle();
+            seen.verdict = window->VerdictLabel->text();
+            seen.advice = window->AdviceLabel->text();
+            seen.counts = window->CountsLabel->text();
+            seen.leftOut = window->LeftOutLabel->text();
+            seen.leftOutVisible = !window->LeftOutLabel->isHidden();
+            seen.trend = window->TrendView && window->TimesMapView;
+            const QImage map = window->ChangeMapView->grab().toImage();
+            seen.mapDrawn = map.pixel(map.width() / 2, map.height() / 2) == colours::Red;
+            if (!pdf.isEmpty()) {
+                platform.printerScript.enqueue([pdf](QPrinter *printer) {
+                    printer->setOutputFormat(QPrinter::PdfFormat);
+                    printer->setOutputFileName(pdf);
+                    return true;
+                });
+                window->P1->trigger();
+                seen.printed = window->printedPage();
+            }
+            seen.messages = platform.messages;
+            window->C1->trigger();
+            return window->result();
+        });
+    }
+
+    QTemporaryDir dir;
+    ScriptedPlatform platform;
+    TFormMain form{platform};
+    Seen seen;
+
+private:
+    bool m_ready;
+};
+
+QList<QByteArray> exports(const QList<OvfxFixture> &tests)
+{
+    QList<QByteArray> documents;
+    for (const OvfxFixture &test : tests)
+        documents << pomerandOvfx(test);
+    return documents;
+}
+
+QAction *compareItem(const TFormMain &form)
+{
+    const auto *menu = qobject_cast<const QMenu *>(ui(form).L1->parent());
+    if (!menu)
+        return nullptr;
+    const QList<QAction *> items = menu->actions();
+    const qsizetype load = items.indexOf(ui(form).L1);
+    return load >= 0 && load + 1 < items.size() ? items.at(load + 1) : nullptr;
+}
+
+} // namespace
+
+class TestCompareWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void menuItem_rightAfterLoad();
+    void threeResults_verdictTrendAndOnePagePrint();
+    void fiveResults_strongVerdictAndAdvice();
+    void reliabilityLeftOut_saidInWindow();
+    void refused_nothingChanges_data();
+    void refused_nothingChanges();
+    void cancelled_nothingHappens();
+    void printFailure_saysWhy();
+};
+
+void TestCompareWindow::menuItem_rightAfterLoad()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    QAction *item = compareItem(form);
+    QVERIFY(item);
+    QCOMPARE(item->objectName(), QStringLiteral("C1"));
+    QCOMPARE(item->text(), QStringLiteral("結果の比較(&C)..."));
+    QVERIFY(item->isEnabled());
+}
+
+void TestCompareWindow::threeResults_verdictTrendAndOnePagePrint()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    QVERIFY(f.choose(exports(growingCluster())));
+    const QString pdf = f.dir.filePath(QStringLiteral("comparison.pdf"));
+    f.expectWindow(pdf);
+    compareItem(f.form)->trigger();
+
+    QVERIFY(f.seen.shown);
+    QCOMPARE(f.platform.modalDialogs.size(), 1);
+    QCOMPARE(f.seen.title, QStringLiteral("結果の比較"));
+    QCOMPARE(f.seen.verdict, QStringLiteral("くり返し現れる変化は見られません"));
+    QCOMPARE(f.seen.counts,
+             QStringLiteral("新たに認識できなかった点: 3\n続けて認識できなかった点: 1\n"
+                            "認識できるようになった点: 1"));
+    QVERIFY(f.seen.trend);
+    QVERIFY(f.seen.mapDrawn);
+    QVERIFY(!f.seen.leftOutVisible);
+    QCOMPARE(f.seen.messages, QStringList());
+
+    QCOMPARE(f.platform.printDialogs, 1);
+    QCOMPARE(pdfPageCount(readAll(pdf)), 1);
+    const ComparisonPageLayout &page = f.seen.printed;
+    QVERIFY(!page.changeMap.isEmpty());
+    QVERIFY(!page.timesMap.isEmpty());
+    QVERIFY(!page.trend.isEmpty());
+    // Side by side, above the trend, all above the footer.
+    QVERIFY(!page.changeMap.intersects(page.timesMap));
+    QVERIFY(page.changeMap.bottom() < page.trend.top());
+    QVERIFY(page.trend.bottom() < page.footerTop);
+    QVERIFY(qAbs(double(page.changeMap.width()) / page.changeMap.height() - 4.0 / 3.0) < 0.01);
+}
+
+void TestCompareWindow::fiveResults_strongVerdictAndAdvice()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    QList<OvfxFixture> tests(5);
+    for (int i = 0; i < 5; ++i) {
+        tests[i].start = ovfxStart(1 + i);
+        if (i >= 2)
+            tests[i].missed = {QPoint(1, 1), QPoint(2, 1), QPoint(1, 2)};
+    }
+    // Chosen newest first: the order is the start time's.
+    std::reverse(tests.begin(), tests.end());
+    QVERIFY(f.choose(exports(tests)));
+    f.expectWindow();
+    compareItem(f.form)->trigger();
+    QCOMPARE(f.seen.verdict, QStringLiteral("変化の疑いが強くなっています"));
+    QVERIFY(f.seen.advice.contains(QStringLiteral("眼科の受診をお勧めします。")));
+    QCOMPARE(f.seen.counts,
+             QStringLiteral("新たに認識できなかった点: 0\n続けて認識できなかった点: 3\n"
+                            "認識できるようになった点: 0"));
+}
+
+void TestCompareWindow::reliabilityLeftOut_saidInWindow()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    QList<OvfxFixture> tests = growingCluster();
+    tests[1].checks = true;
+    tests[1].reliabilityFailed = true;
+    QVERIFY(f.choose(exports(tests)));
+    f.expectWindow();
+    compareItem(f.form)->trigger();
+    QVERIFY(f.seen.leftOutVisible);
+    QCOMPARE(f.seen.leftOut,
+             QStringLiteral("信頼性の確認で基準を超えた結果 (2026/11/15 10:03:27) は、"
+                            "表示していますが変化の判定には使っていません。"));
+    QCOMPARE(
+        f.seen.verdict,
+        QStringLiteral("変化の判定には、信頼性の確認で基準を超えなかった結果が3回分以上必要です"));
+}
+
+void TestCompareWindow::refused_nothingChanges_data()
+{
+    QTest::addColumn<QList<QByteArray>>("documents");
+    QTest::addColumn<QString>("message");
+    const QList<OvfxFixture> cluster = growingCluster();
+    OvfxFixture left = cluster.at(1);
+    left.eye = QStringLiteral("left");
+    OvfxFixture twelve = cluster.at(1);
+    twelve.columns = 12;
+    OvfxFixture foreign = cluster.at(1);
+    foreign.software = QStringLiteral("OtherField");
+    const QString differ =
+        QStringLiteral("目または分割数が異なる結果は比較できません\n2.ovfx.json");
+    QTest::newRow("eyes differ") << exports({cluster.at(0), left, cluster.at(2)}) << differ;
+    QTest::newRow("grids differ") << exports({cluster.at(0), twelve}) << differ;
+    QTest::newRow("another program's file")
+        << exports({cluster.at(0), foreign})
+        << QStringLiteral("本ソフトで書き出したOVFXファイルではありません\n2.ovfx.json");
+    QTest::newRow("a result file of the text format")
+        << QList<QByteArray>{pomerandOvfx(cluster.at(0)), encodeResultFile(workedExampleReport())}
+        << QStringLiteral(
+               "テキスト形式の結果ファイルは比較できません。このファイルには認識できなかった"
+               "点しか記録されていないため、検査した点が分かりません。OVFX形式で書き出し"
+               "た結果を選んで下さい。\n2.ovfx.json");
+    QTest::newRow("damaged JSON")
+        << QList<QByteArray>{pomerandOvfx(cluster.at(0)), pomerandOvfx(cluster.at(1)).chopped(40)}
+        << QStringLiteral("ファイルが壊れているか、OVFX形式ではありません\n2.ovfx.json");
+    QTest::newRow("one file only")
+        << exports({cluster.at(0)}) << QStringLiteral("比較するには結果を2つ以上選んで下さい");
+}
+
+void TestCompareWindow::refused_nothingChanges()
+{
+    QFETCH(QList<QByteArray>, documents);
+    QFETCH(QString, message);
+    Fixture f;
+    QVERIFY(f.ready());
+    f.form.testRun().takeReport(workedExampleReport());
+    f.form.testRun().takeMisses(QStringList({"    0,    0", "    7,    5"}));
+    const TTestPattern pattern = f.form.testPattern();
+    QVERIFY(f.choose(documents));
+    compareItem(f.form)->trigger();
+    QCOMPARE(f.platform.messages, QStringList{message});
+    QVERIFY(f.platform.modalDialogs.isEmpty());
+    // The result on show and the settings stay as they were.
+    QCOMPARE(f.form.testRun().report(), LineList(workedExampleReport()));
+    QCOMPARE(f.form.testRun().misses(), LineList(QStringList({"    0,    0", "    7,    5"})));
+    QCOMPARE(f.form.testPattern().R_num, pattern.R_num);
+    QCOMPARE(f.form.testPattern().SizeIdx, pattern.SizeIdx);
+}
+
+void TestCompareWindow::cancelled_nothingHappens()
+{
+    Fixture f;
+    f.platform.openNameLists.enqueue(QStringList());
+    compareItem(f.form)->trigger();
+    QVERIFY(f.platform.openNameLists.isEmpty());
+    QVERIFY(f.platform.messages.isEmpty());
+    QVERIFY(f.platform.modalDialogs.isEmpty());
+}
+
+// A PDF file in a folder that is not there cannot be written; the system's reason is shown.
+void TestCompareWindow::printFailure_saysWhy()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    QVERIFY(f.choose(exports(growingCluster())));
+    const QString pdf = f.dir.filePath(QStringLiteral("gone/comparison.pdf"));
+    f.expectWindow(pdf);
+    compareItem(f.form)->trigger();
+    QCOMPARE(f.seen.messages.size(), 1);
+    QVERIFY2(f.seen.messages.at(0).startsWith(QStringLiteral("印刷できませんでした\n")) &&
+                 f.seen.messages.at(0).size() > 12,
+             qPrintable(f.seen.messages.at(0)));
+    QVERIFY(!QFile::exists(pdf));
+}
+
+QTEST_MAIN(TestCompareWindow)
+#include "tst_comparewindow.moc"
