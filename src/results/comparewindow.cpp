@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,8 +79,9 @@ CompareWindow::CompareWindow(Platform &platform, const Geometry &units,
     F1->addSeparator();
     C1 = addItem(F1, QStringLiteral("C1"), QStringLiteral("閉じる(&C)"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setMenuBar(MainMenu1);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("Content"));
+    auto *layout = new QVBoxLayout(content);
     QLabel *title = addLabel(layout, QStringLiteral("TitleLabel"), comparisontext::title(c), this);
     QFont bold = font();
     bold.setBold(true);
@@ -154,6 +156,23 @@ CompareWindow::CompareWindow(Platform &platform, const Geometry &units,
     LeftOutLabel->setVisible(!LeftOutLabel->text().isEmpty());
     addLabel(layout, QStringLiteral("ResultsLabel"),
              comparisontext::resultLines(c, m_formats).join(QLatin1Char('\n')), this);
+
+    // On a low screen the window is lower than what it shows and scrolls, so that the verdict
+    // at the bottom stays within reach.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setMenuBar(MainMenu1);
+    outer->addWidget(scroll);
+    QSize room = platform.workArea().size();
+    // The frame the window manager gave the owner is taken to be this window's too.
+    if (parent && parent->isVisible())
+        room -= parent->frameGeometry().size() - parent->geometry().size();
+    resize((content->sizeHint() + QSize(0, MainMenu1->sizeHint().height())).boundedTo(room));
 
     connect(P1, &QAction::triggered, this, &CompareWindow::P1Click);
     connect(C1, &QAction::triggered, this, &CompareWindow::C1Click);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -127,6 +128,7 @@ private slots:
     void threeResults_verdictTrendAndOnePagePrint();
     void fiveResults_strongVerdictAndAdvice();
     void reliabilityLeftOut_saidInWindow();
+    void lowScreen_fitsAndScrollsToVerdict();
     void refused_nothingChanges_data();
     void refused_nothingChanges();
     void cancelled_nothingHappens();
@@ -217,6 +219,36 @@ void TestCompareWindow::reliabilityLeftOut_saidInWindow()
     QCOMPARE(
         f.seen.verdict,
         QStringLiteral("変化の判定には、信頼性の確認で基準を超えなかった結果が3回分以上必要です"));
+}
+
+// A screen 600 pixels high holds the window, whose verdict comes into view by scrolling.
+void TestCompareWindow::lowScreen_fitsAndScrollsToVerdict()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    f.platform.workRect = QRect(0, 0, 1024, 600);
+    QVERIFY(f.choose(exports(growingCluster())));
+    QSize shown;
+    bool verdictInView = false;
+    f.platform.modalScript.enqueue([&shown, &verdictInView](QDialog *dialog) {
+        auto *window = qobject_cast<CompareWindow *>(dialog);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            return int(QDialog::Rejected);
+        shown = window->size();
+        if (auto *scroll = window->findChild<QScrollArea *>(QStringLiteral("ScrollArea"))) {
+            scroll->ensureWidgetVisible(window->VerdictLabel);
+            const QRect verdict(window->VerdictLabel->mapTo(scroll->viewport(), QPoint(0, 0)),
+                                window->VerdictLabel->size());
+            verdictInView = scroll->viewport()->rect().contains(verdict);
+        }
+        window->hide();
+        return int(QDialog::Rejected);
+    });
+    compareItem(f.form)->trigger();
+    QVERIFY(shown.isValid());
+    QVERIFY2(shown.height() <= 600, qPrintable(QString::number(shown.height())));
+    QVERIFY(verdictInView);
 }
 
 void TestCompareWindow::refused_nothingChanges_data()
