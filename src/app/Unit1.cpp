@@ -5,7 +5,9 @@
 #include "model/gridcell.h"
 #include "results/ReportU.h"
 #include "results/printjobs.h"
+#include "results/reliability.h"
 #include "results/resultfile.h"
+#include "run/checkplan.h"
 #include "run/guidance.h"
 #include "run/presentationrun.h"
 
@@ -282,6 +284,9 @@ void TFormMain::buildMenu()
     R1->setChecked(true);
     T1 = item(test, "間引き表示(&T)", "T1");
     T1->setCheckable(true);
+    // Off at every start; a change during a test applies to the next one.
+    C1 = item(test, "信頼性チェック(&C)", "C1");
+    C1->setCheckable(true);
 
     QMenu *help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->setObjectName(QStringLiteral("MnuHelp"));
@@ -304,6 +309,7 @@ void TFormMain::buildMenu()
 void TFormMain::FormCreate()
 {
     m_run.seed(static_cast<std::mt19937::result_type>(m_platform.now().toMSecsSinceEpoch()));
+    m_run.setClock([this] { return m_platform.now(); });
     const QSize screen = m_platform.screenResolution();
     m_units.MonitorResX = usableResolution(screen.width());
     m_units.MonitorResY = usableResolution(screen.height());
@@ -717,10 +723,10 @@ void TFormMain::confirmQuit()
 void TFormMain::ShowCalibrationSquare(int side)
 {
     const double w = m_area.ImageWidth;
-    const double h = m_area.ImageHeight;
     SetTargetSize(false, w / 50, w / 50);
     FillTarget(colours::White);
-    MoveTargetTo(false, w / 2 + side * w / 4, h / 2);
+    const QPointF centre = blindSpotCentre(w, m_area.ImageHeight, side);
+    MoveTargetTo(false, centre.x(), centre.y());
 }
 
 void TFormMain::StartPresentation()
@@ -737,6 +743,14 @@ void TFormMain::StartPresentation()
                     m_area.ImageHeight,      myTestPattern.R_num,    myTestPattern.L_num,
                     CBoxMark->currentText(), CBoxSize->currentText()};
     setup.formats = m_platform.dateTimeFormats();
+    setup.side = CBoxSide->currentIndex() == 0 ? 1 : -1;
+    setup.sizeIdx = myTestPattern.SizeIdx;
+    setup.region = CBoxRegion->currentText();
+    setup.thinning = T1->isChecked();
+    setup.intervalMs = myTestPattern.msec_Interval;
+    setup.areaPixels = m_area.image().size();
+    setup.screenResolution = QSize(m_units.MonitorResX, m_units.MonitorResY);
+    setup.reliabilityChecks = C1->isChecked();
     m_run.start(CheckedTarget, setup);
     activateWindow();
     setFocus();
@@ -746,18 +760,32 @@ void TFormMain::StartPresentation()
 
 void TFormMain::Timer1Timer()
 {
-    const TickOutcome tick = m_run.tick();
+    // Placed in the test area as it is now, which a resize may have changed.
+    const TickOutcome tick = m_run.tick(QSizeF(m_area.ImageWidth, m_area.ImageHeight));
     if (tick.ended) {
         StopPresentation();
         return;
     }
-    setStatusText(QString::number(tick.remaining) + QLatin1Char(' ') + m_run.markOnScreen());
-    // The cell is computed from the test area's size now, which a resize may have changed.
-    const double cw = m_area.ImageWidth / myTestPattern.R_num;
-    const double ch = m_area.ImageHeight / myTestPattern.L_num;
-    MoveTargetTo(false, cellCentre(tick.column, cw), cellCentre(tick.row, ch));
+    if (tick.kind == PresentationKind::Blank) {
+        ImgTarget->hide();
+        return;
+    }
+    // Only the test's own marks count down in the status line.
+    if (tick.kind == PresentationKind::Grid)
+        setStatusText(QString::number(tick.remaining) + QLatin1Char(' ') + m_run.markOnScreen());
+    showMarkOfEdge(tick.edgeCm);
+    MoveTargetTo(false, tick.placeCm.x(), tick.placeCm.y());
     if (ImgTarget->isHidden())
         ImgTarget->show();
+}
+
+void TFormMain::showMarkOfEdge(double edgeCm)
+{
+    // The mark in the blind spot may be smaller than the test's; a new size takes a new picture.
+    const QSize before = ImgTarget->size();
+    SetTargetSize(false, edgeCm, edgeCm);
+    if (ImgTarget->size() != before)
+        ImgTarget->setPicture(m_samplePattern);
 }
 
 void TFormMain::ImgMainClick()
@@ -856,6 +884,7 @@ void TFormMain::takeLoadedGrid(int columnsIndex, int columns)
 void TFormMain::showReport()
 {
     FormReport->setReport(m_run.report());
+    FormReport->setReliability(reliabilityLines(summarizeChecks(m_run.record())));
     FormReport->placeOver(*this);
     m_platform.execModal(FormReport);
 }

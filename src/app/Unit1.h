@@ -173,6 +173,7 @@ private:
     void applyGridChange(const options::GridChange &change);
     void takeLoadedGrid(int columnsIndex, int columns);
     void showReport();
+    void showMarkOfEdge(double edgeCm);
     void confirmQuit();
     /// The print failure message, with the system's reason when there is one.
     void showPrintFailure(const QString &reason);
@@ -209,6 +210,7 @@ private:
     QAction *X1;
     QAction *R1;
     QAction *T1;
+    QAction *C1; ///< the reliability checks, off at start
     QAction *A1;
     QAction *S2;
     QAction *H2;

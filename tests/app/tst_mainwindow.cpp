@@ -245,6 +245,8 @@ void TestMainWindow::menu_data()
                         << "ランダム表示(&R)" << true << true;
     QTest::newRow("T1") << "T1"
                         << "間引き表示(&T)" << true << false;
+    QTest::newRow("C1") << "C1"
+                        << "信頼性チェック(&C)" << true << false;
     QTest::newRow("A1") << "A1"
                         << "このソフトウェアについて(&A)" << false << false;
     QTest::newRow("S2") << "S2"

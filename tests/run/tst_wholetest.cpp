@@ -27,7 +27,8 @@ struct ReportSeen
     QString caption;
     QString status;
     bool optionsEnabled = true;
-    QRgb ground = 0; // a test-area pixel away from every marker and the square
+    QRgb ground = 0;         // a test-area pixel away from every marker and the square
+    QStringList reliability; // the panel below the report's text
 };
 
 class Fixture
@@ -79,6 +80,7 @@ public:
             report.status = form.statusText();
             report.optionsEnabled = ui(form).CBoxRnum->isEnabled();
             report.ground = form.testArea().image().pixel(10, 10);
+            report.reliability = ui(form).FormReport->reliability();
             return int(QDialog::Rejected);
         });
     }
@@ -142,6 +144,7 @@ private slots:
     void clicksOutsideATest();
     void realTimer_drivesTheTest();
     void modalWindow_marksGoOnAndAreMissed();
+    void reliabilityChecks_onScreenAndInThePanelOnly();
     void resize_nextMarkPlacedOnTheNewArea();
 };
 
@@ -558,6 +561,66 @@ void TestWholeTest::resize_nextMarkPlacedOnTheNewArea()
     QCOMPARE(f.report.lines.mid(7),
              QStringList({"    0,    0", "    7,    5",
                           QStringLiteral("    2 個の点が認識できませんでした")}));
+}
+
+void TestWholeTest::reliabilityChecks_onScreenAndInThePanelOnly()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    QVERIFY(!ui(f.form).C1->isChecked());
+    f.range({{0, 0}, {3, 1}, {7, 5}});
+    ui(f.form).C1->trigger();
+    f.start();
+    // A switch flipped during a test waits for the next one.
+    ui(f.form).C1->trigger();
+
+    // Nobody clicks: three grid marks with one blind-spot and one blank tick among them, no
+    // cell to show again, then each of the three misses once more.
+    const QRect square(600 - 20, 300 - 20, 40, 40); // right eye; a twentieth of 800 pixels
+    QStringList seen;
+    QString status;
+    for (int tick = 0; tick < 8; ++tick) {
+        f.form.Timer1Timer();
+        const QRect mark = ui(f.form).ImgTarget->geometry().translated(-ui(f.form).ImgMain->pos());
+        if (ui(f.form).ImgTarget->isHidden())
+            seen << QStringLiteral("blank");
+        else if (mark == square)
+            seen << QStringLiteral("blind spot");
+        else
+            seen << QStringLiteral("mark");
+        if (seen.last() == QStringLiteral("mark") && tick < 5)
+            status = f.form.statusText();
+        // The status line counts the test's own marks only.
+        QCOMPARE(f.form.statusText(), status);
+    }
+    QCOMPARE(seen.count(QStringLiteral("blank")), 1);
+    QCOMPARE(seen.count(QStringLiteral("blind spot")), 1);
+    QCOMPARE(seen.mid(5), QStringList(3, QStringLiteral("mark")));
+    QVERIFY(!f.report.opened);
+    f.form.Timer1Timer();
+    QVERIFY(f.report.opened);
+
+    QStringList expected = header8x6();
+    expected << "    0,    0"
+             << "    3,    1"
+             << "    7,    5" << QStringLiteral("    3 個の点が認識できませんでした");
+    QCOMPARE(f.report.lines, expected);
+    QCOMPARE(f.form.testRun().misses(), QStringList({"    0,    0", "    3,    1", "    7,    5"}));
+    QCOMPARE(f.report.reliability,
+             QStringList({QStringLiteral("固視不良 0/1"), QStringLiteral("偽陽性 0/1"),
+                          QStringLiteral("偽陰性 0/0"),
+                          QStringLiteral("再検査で確認された見落とし 3/3")}));
+
+    // The next test runs without the checks, and its report has no panel.
+    f.report = ReportSeen();
+    f.answerSteps({true, true});
+    f.readReport();
+    ui(f.form).Button1->click();
+    for (int tick = 0; tick < 4; ++tick)
+        f.form.Timer1Timer();
+    QVERIFY(f.report.opened);
+    QCOMPARE(f.report.lines, expected);
+    QCOMPARE(f.report.reliability, QStringList());
 }
 
 QTEST_MAIN(TestWholeTest)

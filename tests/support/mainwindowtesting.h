@@ -53,6 +53,7 @@ struct MainControls
         X1 = find<QAction>(menu, "X1");
         R1 = find<QAction>(menu, "R1");
         T1 = find<QAction>(menu, "T1");
+        C1 = find<QAction>(menu, "C1");
         A1 = find<QAction>(menu, "A1");
         S2 = find<QAction>(menu, "S2");
         H2 = find<QAction>(menu, "H2");
@@ -86,6 +87,7 @@ struct MainControls
     QAction *X1;
     QAction *R1;
     QAction *T1;
+    QAction *C1;
     QAction *A1;
     QAction *S2;
     QAction *H2;
