@@ -3,6 +3,7 @@
 #include "model/product.h"
 #include "model/testpattern.h"
 #include "results/reliability.h"
+#include "results/wholefile.h"
 #include "run/checkplan.h"
 #include "run/testrun.h"
 
@@ -300,6 +301,15 @@ QByteArray ovfxExport(const TestRecord &record, const OvfxExportInfo &info)
     document.insert(QStringLiteral("extensions"),
                     QJsonObject{{QStringLiteral("org.pomerand"), own}});
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
+}
+
+bool saveOvfxFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    WholeFile file(path);
+    if (file.open() && file.write(bytes) && file.commit())
+        return true;
+    *error = file.errorString();
+    return false;
 }
 
 QString ovfxExportRefusal(const TestRun &run)

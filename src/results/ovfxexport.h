@@ -22,6 +22,10 @@ OvfxExportInfo freshOvfxExportInfo();
 /// Every presentation shown is a point in the order shown, except one dropped by a stop.
 QByteArray ovfxExport(const TestRecord &record, const OvfxExportInfo &info);
 
+/// Writes an export's bytes to path all or nothing, as result files are saved: on failure any
+/// earlier file stays as it was, no new file is left, and error holds the system's reason.
+bool saveOvfxFile(const QString &path, const QByteArray &bytes, QString *error);
+
 /// A direction in degrees as an OVFX meridian: rounded to 3 decimals, then brought into
 /// [0, 360), so that 359.9996 becomes 0 and -90 becomes 270.
 double ovfxMeridian(double degrees);

@@ -1,3 +1,4 @@
+#include "faultyfiles.h"
 #include "model/testpattern.h"
 #include "results/ovfxexport.h"
 #include "results/reliability.h"
@@ -6,6 +7,7 @@
 #include "testrunsetup.h"
 #include "workedexample.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTimeZone>
@@ -132,6 +134,8 @@ private slots:
     void checks_addCatchTrialsAndReliability();
     void resize_placesFromTheAreaThen_data();
     void resize_placesFromTheAreaThen();
+    void save_wholeOrNothing_data();
+    void save_wholeOrNothing();
     void refusal_saysWhyNothingIsWritten_data();
     void refusal_saysWhyNothingIsWritten();
     void freshInfo_newIdEachTime();
@@ -670,6 +674,61 @@ void TestOvfxExport::resize_placesFromTheAreaThen()
     QCOMPARE(found, fixation ? 5 : 1);
     // The file states the test area of the start.
     QCOMPARE(ownExtension(exported).value(QStringLiteral("areaWidthCm")).toDouble(), Width);
+}
+
+void TestOvfxExport::save_wholeOrNothing_data()
+{
+    QTest::addColumn<int>("fault"); // 0 none, else the errno the system gives
+    QTest::newRow("written") << 0;
+    // RLIMIT_FSIZE: no file may grow past 100 bytes.
+    QTest::newRow("size limit") << int(EFBIG);
+    QTest::newRow("full disk") << int(ENOSPC);
+}
+
+void TestOvfxExport::save_wholeOrNothing()
+{
+    QFETCH(int, fault);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(folder));
+    std::unique_ptr<SmallTmpfs> disk;
+    if (fault == ENOSPC) {
+        const QString why = usePrivateMounts();
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        disk = std::make_unique<SmallTmpfs>(folder, 2 * 4096);
+        QVERIFY2(disk->isMounted(), qPrintable(disk->errorString()));
+    }
+    // An earlier export of that name, which a failed save must leave whole.
+    const QString path = QDir(folder).filePath(QStringLiteral("右目.ovfx.json"));
+    const QByteArray earlier = ovfxExport(recordWith({}), Info);
+    QString error;
+    QVERIFY2(saveOvfxFile(path, earlier, &error), qPrintable(error));
+    if (fault == ENOSPC)
+        QVERIFY2(disk->fill(QDir(folder).filePath(QStringLiteral("filler"))),
+                 qPrintable(disk->errorString()));
+
+    TestRun run;
+    FakeClock clock;
+    runScripted(run, clock, wholeMask(8), workedExampleStart());
+    const QByteArray bytes = ovfxExport(run.record(), Info);
+    bool saved = false;
+    if (fault == EFBIG) {
+        const FileSizeLimit limit(100);
+        QVERIFY(limit.isSet());
+        saved = saveOvfxFile(path, bytes, &error);
+    } else {
+        saved = saveOvfxFile(path, bytes, &error);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(saved, fault == 0);
+    QCOMPARE(file.readAll(), fault == 0 ? bytes : earlier);
+    if (fault != 0)
+        QCOMPARE(error, qt_error_string(fault));
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), fault == ENOSPC ? 2 : 1);
 }
 
 void TestOvfxExport::refusal_saysWhyNothingIsWritten_data()

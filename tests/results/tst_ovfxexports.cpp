@@ -4,7 +4,6 @@
 #include "model/product.h"
 #include "model/targetmask.h"
 #include "results/ovfxexport.h"
-#include "results/wholefile.h"
 #include "run/testrun.h"
 #include "scriptedtest.h"
 #include "testrunsetup.h"
@@ -156,8 +155,8 @@ void TestOvfxExports::writeExport()
         ovfxExport(record, {id.toString(QUuid::WithoutBraces), productVersion()});
     const QString path = QDir(m_folder).filePath(name + QStringLiteral(".ovfx.json"));
     QFile::remove(path);
-    WholeFile file(path);
-    QVERIFY2(file.open() && file.write(bytes) && file.commit(), qPrintable(file.errorString()));
+    QString error;
+    QVERIFY2(saveOvfxFile(path, bytes, &error), qPrintable(error));
 
     // The points are exactly the grid cells shown, and not detected exactly where missed.
     QFile written(path);
