@@ -4,6 +4,7 @@
 #include "UnitGuide.h"
 #include "model/gridcell.h"
 #include "results/ReportU.h"
+#include "results/ovfxexport.h"
 #include "results/printjobs.h"
 #include "results/reliability.h"
 #include "results/resultfile.h"
@@ -185,6 +186,7 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     connect(FormGuide, &TFormGuide::quitRequested, this, &QWidget::close);
     connect(FormReport, &TFormReport::saveRequested, this,
             [this](const LineList &lines) { saveReport(lines, FormReport); });
+    connect(FormReport, &TFormReport::exportRequested, this, [this] { exportRecord(FormReport); });
     connect(FormReport, &TFormReport::textPrintRequested, this, &TFormMain::PrintText);
     connect(FormReport, &TFormReport::picturePrintRequested, this, &TFormMain::PrintPicture);
 }
@@ -273,6 +275,7 @@ void TFormMain::buildMenu()
     PicturePrint = item(file, "ピクチャー印刷(&P)", "PicturePrint");
     file->addSeparator()->setObjectName(QStringLiteral("N2"));
     S1 = item(file, "保存(&S)", "S1");
+    E1 = item(file, "OVFX形式で書き出し(&E)...", "E1");
     L1 = item(file, "データ読込(&L)", "L1");
     file->addSeparator()->setObjectName(QStringLiteral("N1"));
     X1 = item(file, "終了(&X)", "X1");
@@ -297,6 +300,7 @@ void TFormMain::buildMenu()
     // A checkable action has already flipped its check when triggered reports it.
     connect(T1, &QAction::triggered, this, &TFormMain::T1Click);
     connect(S1, &QAction::triggered, this, &TFormMain::S1Click);
+    connect(E1, &QAction::triggered, this, &TFormMain::E1Click);
     connect(L1, &QAction::triggered, this, &TFormMain::L1Click);
     connect(TextPrint, &QAction::triggered, this, &TFormMain::TextPrintClick);
     connect(PicturePrint, &QAction::triggered, this, &TFormMain::PicturePrintClick);
@@ -838,6 +842,27 @@ void TFormMain::saveReport(const LineList &lines, QWidget *parent)
         return;
     QString reason;
     if (!saveResultFile(path, lines, &reason))
+        m_platform.showMessage(parent,
+                               QStringLiteral("ファイルを保存できませんでした。\n") + reason);
+}
+
+void TFormMain::E1Click()
+{
+    exportRecord(this);
+}
+
+void TFormMain::exportRecord(QWidget *parent)
+{
+    const QString refusal = ovfxExportRefusal(m_run);
+    if (!refusal.isEmpty()) {
+        m_platform.showMessage(parent, refusal);
+        return;
+    }
+    const QString path = m_platform.exportFileName(parent);
+    if (path.isEmpty())
+        return;
+    QString reason;
+    if (!saveOvfxFile(path, ovfxExport(m_run.record(), freshOvfxExportInfo()), &reason))
         m_platform.showMessage(parent,
                                QStringLiteral("ファイルを保存できませんでした。\n") + reason);
 }

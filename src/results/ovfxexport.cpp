@@ -305,11 +305,7 @@ QByteArray ovfxExport(const TestRecord &record, const OvfxExportInfo &info)
 
 bool saveOvfxFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    WholeFile file(path);
-    if (file.open() && file.write(bytes) && file.commit())
-        return true;
-    *error = file.errorString();
-    return false;
+    return saveWholeFile(path, bytes, error);
 }
 
 QString ovfxExportRefusal(const TestRun &run)

@@ -237,6 +237,8 @@ void TestMainWindow::menu_data()
                                   << "ピクチャー印刷(&P)" << false << false;
     QTest::newRow("S1") << "S1"
                         << "保存(&S)" << false << false;
+    QTest::newRow("E1") << "E1"
+                        << "OVFX形式で書き出し(&E)..." << false << false;
     QTest::newRow("L1") << "L1"
                         << "データ読込(&L)" << false << false;
     QTest::newRow("X1") << "X1"

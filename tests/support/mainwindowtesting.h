@@ -49,6 +49,7 @@ struct MainControls
         TextPrint = find<QAction>(menu, "TextPrint");
         PicturePrint = find<QAction>(menu, "PicturePrint");
         S1 = find<QAction>(menu, "S1");
+        E1 = find<QAction>(menu, "E1");
         L1 = find<QAction>(menu, "L1");
         X1 = find<QAction>(menu, "X1");
         R1 = find<QAction>(menu, "R1");
@@ -83,6 +84,7 @@ struct MainControls
     QAction *TextPrint;
     QAction *PicturePrint;
     QAction *S1;
+    QAction *E1;
     QAction *L1;
     QAction *X1;
     QAction *R1;
