@@ -5,8 +5,11 @@
 #include "model/gridcell.h"
 #include "results/ReportU.h"
 #include "results/comparewindow.h"
+#include "results/ovfxexport.h"
 #include "results/printjobs.h"
+#include "results/reliability.h"
 #include "results/resultfile.h"
+#include "run/checkplan.h"
 #include "run/guidance.h"
 #include "run/presentationrun.h"
 
@@ -184,6 +187,7 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     connect(FormGuide, &TFormGuide::quitRequested, this, &QWidget::close);
     connect(FormReport, &TFormReport::saveRequested, this,
             [this](const LineList &lines) { saveReport(lines, FormReport); });
+    connect(FormReport, &TFormReport::exportRequested, this, [this] { exportRecord(FormReport); });
     connect(FormReport, &TFormReport::textPrintRequested, this, &TFormMain::PrintText);
     connect(FormReport, &TFormReport::picturePrintRequested, this, &TFormMain::PrintPicture);
 }
@@ -272,6 +276,7 @@ void TFormMain::buildMenu()
     PicturePrint = item(file, "ピクチャー印刷(&P)", "PicturePrint");
     file->addSeparator()->setObjectName(QStringLiteral("N2"));
     S1 = item(file, "保存(&S)", "S1");
+    E1 = item(file, "OVFX形式で書き出し(&E)...", "E1");
     L1 = item(file, "データ読込(&L)", "L1");
     C1 = item(file, "結果の比較(&C)...", "C1");
     file->addSeparator()->setObjectName(QStringLiteral("N1"));
@@ -284,6 +289,9 @@ void TFormMain::buildMenu()
     R1->setChecked(true);
     T1 = item(test, "間引き表示(&T)", "T1");
     T1->setCheckable(true);
+    // Off at every start; a change during a test applies to the next one.
+    C1 = item(test, "信頼性チェック(&C)", "C1");
+    C1->setCheckable(true);
 
     QMenu *help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->setObjectName(QStringLiteral("MnuHelp"));
@@ -294,6 +302,7 @@ void TFormMain::buildMenu()
     // A checkable action has already flipped its check when triggered reports it.
     connect(T1, &QAction::triggered, this, &TFormMain::T1Click);
     connect(S1, &QAction::triggered, this, &TFormMain::S1Click);
+    connect(E1, &QAction::triggered, this, &TFormMain::E1Click);
     connect(L1, &QAction::triggered, this, &TFormMain::L1Click);
     connect(C1, &QAction::triggered, this, &TFormMain::C1Click);
     connect(TextPrint, &QAction::triggered, this, &TFormMain::TextPrintClick);
@@ -307,6 +316,7 @@ void TFormMain::buildMenu()
 void TFormMain::FormCreate()
 {
     m_run.seed(static_cast<std::mt19937::result_type>(m_platform.now().toMSecsSinceEpoch()));
+    m_run.setClock([this] { return m_platform.now(); });
     const QSize screen = m_platform.screenResolution();
     m_units.MonitorResX = usableResolution(screen.width());
     m_units.MonitorResY = usableResolution(screen.height());
@@ -720,10 +730,10 @@ void TFormMain::confirmQuit()
 void TFormMain::ShowCalibrationSquare(int side)
 {
     const double w = m_area.ImageWidth;
-    const double h = m_area.ImageHeight;
     SetTargetSize(false, w / 50, w / 50);
     FillTarget(colours::White);
-    MoveTargetTo(false, w / 2 + side * w / 4, h / 2);
+    const QPointF centre = blindSpotCentre(w, m_area.ImageHeight, side);
+    MoveTargetTo(false, centre.x(), centre.y());
 }
 
 void TFormMain::StartPresentation()
@@ -740,6 +750,14 @@ void TFormMain::StartPresentation()
                     m_area.ImageHeight,      myTestPattern.R_num,    myTestPattern.L_num,
                     CBoxMark->currentText(), CBoxSize->currentText()};
     setup.formats = m_platform.dateTimeFormats();
+    setup.side = CBoxSide->currentIndex() == 0 ? 1 : -1;
+    setup.sizeIdx = myTestPattern.SizeIdx;
+    setup.region = CBoxRegion->currentText();
+    setup.thinning = T1->isChecked();
+    setup.intervalMs = myTestPattern.msec_Interval;
+    setup.areaPixels = m_area.image().size();
+    setup.screenResolution = QSize(m_units.MonitorResX, m_units.MonitorResY);
+    setup.reliabilityChecks = C1->isChecked();
     m_run.start(CheckedTarget, setup);
     activateWindow();
     setFocus();
@@ -749,18 +767,32 @@ void TFormMain::StartPresentation()
 
 void TFormMain::Timer1Timer()
 {
-    const TickOutcome tick = m_run.tick();
+    // Placed in the test area as it is now, which a resize may have changed.
+    const TickOutcome tick = m_run.tick(QSizeF(m_area.ImageWidth, m_area.ImageHeight));
     if (tick.ended) {
         StopPresentation();
         return;
     }
-    setStatusText(QString::number(tick.remaining) + QLatin1Char(' ') + m_run.markOnScreen());
-    // The cell is computed from the test area's size now, which a resize may have changed.
-    const double cw = m_area.ImageWidth / myTestPattern.R_num;
-    const double ch = m_area.ImageHeight / myTestPattern.L_num;
-    MoveTargetTo(false, cellCentre(tick.column, cw), cellCentre(tick.row, ch));
+    if (tick.kind == PresentationKind::Blank) {
+        ImgTarget->hide();
+        return;
+    }
+    // Only the test's own marks count down in the status line.
+    if (tick.kind == PresentationKind::Grid)
+        setStatusText(QString::number(tick.remaining) + QLatin1Char(' ') + m_run.markOnScreen());
+    showMarkOfEdge(tick.edgeCm);
+    MoveTargetTo(false, tick.placeCm.x(), tick.placeCm.y());
     if (ImgTarget->isHidden())
         ImgTarget->show();
+}
+
+void TFormMain::showMarkOfEdge(double edgeCm)
+{
+    // The mark in the blind spot may be smaller than the test's; a new size takes a new picture.
+    const QSize before = ImgTarget->size();
+    SetTargetSize(false, edgeCm, edgeCm);
+    if (ImgTarget->size() != before)
+        ImgTarget->setPicture(m_samplePattern);
 }
 
 void TFormMain::ImgMainClick()
@@ -817,6 +849,27 @@ void TFormMain::saveReport(const LineList &lines, QWidget *parent)
                                QStringLiteral("ファイルを保存できませんでした。\n") + reason);
 }
 
+void TFormMain::E1Click()
+{
+    exportRecord(this);
+}
+
+void TFormMain::exportRecord(QWidget *parent)
+{
+    const QString refusal = ovfxExportRefusal(m_run);
+    if (!refusal.isEmpty()) {
+        m_platform.showMessage(parent, refusal);
+        return;
+    }
+    const QString path = m_platform.exportFileName(parent);
+    if (path.isEmpty())
+        return;
+    QString reason;
+    if (!saveOvfxFile(path, ovfxExport(m_run.record(), freshOvfxExportInfo()), &reason))
+        m_platform.showMessage(parent,
+                               QStringLiteral("ファイルを保存できませんでした。\n") + reason);
+}
+
 void TFormMain::L1Click()
 {
     if (m_run.isPresenting()) {
@@ -864,6 +917,7 @@ void TFormMain::takeLoadedGrid(int columnsIndex, int columns)
 void TFormMain::showReport()
 {
     FormReport->setReport(m_run.report());
+    FormReport->setReliability(reliabilityLines(summarizeChecks(m_run.record())));
     FormReport->placeOver(*this);
     m_platform.execModal(FormReport);
 }

@@ -85,6 +85,9 @@ public:
     /// Asks for a file name (the dialog owned by parent) and saves the lines as a result file;
     /// a failure is reported with the system's reason and leaves an earlier file whole.
     void saveReport(const LineList &lines, QWidget *parent);
+    /// Asks for a file name (the dialog owned by parent) and writes the record of the test
+    /// just run as an OVFX file, as safely as a result file; says why when there is none.
+    void exportRecord(QWidget *parent);
     /// Asks, then prints the report as text.
     void PrintText();
     /// Asks, then prints the result as a picture, or as text when there is no miss.
@@ -142,6 +145,7 @@ public slots:
     void CBoxIntervalChange();
     void CBoxMarkChange();
     void S1Click();
+    void E1Click();
     void L1Click();
     void C1Click();
     void TextPrintClick();
@@ -174,6 +178,7 @@ private:
     void applyGridChange(const options::GridChange &change);
     void takeLoadedGrid(int columnsIndex, int columns);
     void showReport();
+    void showMarkOfEdge(double edgeCm);
     void confirmQuit();
     /// The print failure message, with the system's reason when there is one.
     void showPrintFailure(const QString &reason);
@@ -206,11 +211,13 @@ private:
     QAction *TextPrint;
     QAction *PicturePrint;
     QAction *S1;
+    QAction *E1;
     QAction *L1;
     QAction *C1;
     QAction *X1;
     QAction *R1;
     QAction *T1;
+    QAction *C1; ///< the reliability checks, off at start
     QAction *A1;
     QAction *S2;
     QAction *H2;

@@ -51,6 +51,9 @@ public:
     virtual int execModal(QDialog *dialog) = 0;
     /// Asks for a file name to save to, with the default extension "txt"; empty when cancelled.
     virtual QString saveFileName(QWidget *parent) = 0;
+    /// Asks for a file name to export a test's record to, with the default extension
+    /// "ovfx.json"; empty when cancelled.
+    virtual QString exportFileName(QWidget *parent) = 0;
     /// Asks for an existing file to open; empty when cancelled.
     virtual QString openFileName(QWidget *parent) = 0;
     /// Asks for one or more existing OVFX files ("*.ovfx.json") to open; empty when cancelled.

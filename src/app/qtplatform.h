@@ -16,6 +16,7 @@ public:
     Answer ask(QWidget *parent, const QString &text, bool withCancel) override;
     int execModal(QDialog *dialog) override;
     QString saveFileName(QWidget *parent) override;
+    QString exportFileName(QWidget *parent) override;
     QString openFileName(QWidget *parent) override;
     QStringList openFileNames(QWidget *parent) override;
     bool choosePrinter(QWidget *parent, QPrinter *printer) override;

@@ -7,3 +7,6 @@ inline QString makersNotice()
 {
     return QStringLiteral("Copyright (C) Pomerand 開発チーム");
 }
+
+/// The program's version, "1.0", as the build states it.
+QString productVersion();

@@ -34,6 +34,7 @@ TFormReport::TFormReport(QWidget *parent) : QDialog(parent)
     F1 = MainMenu1->addMenu(QStringLiteral("ファイル(&F)"));
     F1->setObjectName(QStringLiteral("F1"));
     S1 = addItem(F1, QStringLiteral("S1"), QStringLiteral("保存(&S)"));
+    E1 = addItem(F1, QStringLiteral("E1"), QStringLiteral("OVFX形式で書き出し(&E)..."));
     TextPrint = addItem(F1, QStringLiteral("TextPrint"), QStringLiteral("テキスト印刷(&T)"));
     PicturePrint =
         addItem(F1, QStringLiteral("PicturePrint"), QStringLiteral("ピクチャー印刷(&P)"));
@@ -56,6 +57,7 @@ TFormReport::TFormReport(QWidget *parent) : QDialog(parent)
     layout->addWidget(ReliabilityPanel);
 
     connect(S1, &QAction::triggered, this, &TFormReport::S1Click);
+    connect(E1, &QAction::triggered, this, &TFormReport::E1Click);
     connect(TextPrint, &QAction::triggered, this, &TFormReport::TextPrintClick);
     connect(PicturePrint, &QAction::triggered, this, &TFormReport::PicturePrintClick);
     connect(C1, &QAction::triggered, this, &TFormReport::C1Click);
@@ -100,6 +102,11 @@ void TFormReport::S1Click()
 {
     // No test for an empty report here: the window only ever opens with a complete one.
     emit saveRequested(lines());
+}
+
+void TFormReport::E1Click()
+{
+    emit exportRequested();
 }
 
 void TFormReport::TextPrintClick()

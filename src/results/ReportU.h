@@ -37,6 +37,7 @@ public:
     QMenuBar *MainMenu1;
     QMenu *F1;
     QAction *S1;
+    QAction *E1;
     QAction *TextPrint;
     QAction *PicturePrint;
     QAction *N1;
@@ -45,6 +46,8 @@ public:
 signals:
     /// The user asked to save the shown report as a result file.
     void saveRequested(const LineList &lines);
+    /// The user asked to export the test's record as an OVFX file.
+    void exportRequested();
     /// The user asked to print the result as text.
     void textPrintRequested();
     /// The user asked to print the result as a one-page picture.
@@ -53,6 +56,8 @@ signals:
 public slots:
     /// Asks for the shown report to be saved as a result file.
     void S1Click();
+    /// Asks for the test's record to be exported.
+    void E1Click();
     /// Asks for the result to be printed as text.
     void TextPrintClick();
     /// Asks for the result to be printed as a one-page picture.

@@ -105,11 +105,7 @@ LineList decodeResultFile(const QByteArray &bytes)
 
 bool saveResultFile(const QString &path, const LineList &lines, QString *error)
 {
-    WholeFile file(path);
-    if (file.open() && file.write(encodeResultFile(lines)) && file.commit())
-        return true;
-    *error = file.errorString();
-    return false;
+    return saveWholeFile(path, encodeResultFile(lines), error);
 }
 
 bool readRegularFile(const QString &path, QByteArray *bytes, QString *error)

@@ -69,3 +69,12 @@ bool WholeFile::fail(const QString &reason)
         m_error = reason;
     return false;
 }
+
+bool saveWholeFile(const QString &path, QByteArrayView bytes, QString *error)
+{
+    WholeFile file(path);
+    if (file.open() && file.write(bytes) && file.commit())
+        return true;
+    *error = file.errorString();
+    return false;
+}

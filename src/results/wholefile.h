@@ -7,6 +7,12 @@
 /// A file written whole or not at all: the file of that name is replaced only when every
 /// byte was written, and the first failure keeps the system's reason. A failed save leaves
 /// any earlier file as it was and makes no new one.
+class WholeFile;
+
+/// Writes bytes to path all or nothing: on failure any earlier file stays as it was, no new
+/// file is left, and error holds the system's reason.
+bool saveWholeFile(const QString &path, QByteArrayView bytes, QString *error);
+
 class WholeFile
 {
 public:

@@ -237,6 +237,8 @@ void TestMainWindow::menu_data()
                                   << "ピクチャー印刷(&P)" << false << false;
     QTest::newRow("S1") << "S1"
                         << "保存(&S)" << false << false;
+    QTest::newRow("E1") << "E1"
+                        << "OVFX形式で書き出し(&E)..." << false << false;
     QTest::newRow("L1") << "L1"
                         << "データ読込(&L)" << false << false;
     QTest::newRow("X1") << "X1"
@@ -245,6 +247,8 @@ void TestMainWindow::menu_data()
                         << "ランダム表示(&R)" << true << true;
     QTest::newRow("T1") << "T1"
                         << "間引き表示(&T)" << true << false;
+    QTest::newRow("C1") << "C1"
+                        << "信頼性チェック(&C)" << true << false;
     QTest::newRow("A1") << "A1"
                         << "このソフトウェアについて(&A)" << false << false;
     QTest::newRow("S2") << "S2"

@@ -107,12 +107,13 @@ void TestReportWindow::menu()
         names << item->objectName();
         captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    QCOMPARE(names, (QStringList{"S1", "TextPrint", "PicturePrint", "N1", "C1"}));
-    QCOMPARE(captions, (QStringList{QStringLiteral("保存(&S)"), QStringLiteral("テキスト印刷(&T)"),
-                                    QStringLiteral("ピクチャー印刷(&P)"), QStringLiteral("-"),
-                                    QStringLiteral("閉じる(&C)")}));
-    const QList<QAction *> members{report.S1, report.TextPrint, report.PicturePrint, report.N1,
-                                   report.C1};
+    QCOMPARE(names, (QStringList{"S1", "E1", "TextPrint", "PicturePrint", "N1", "C1"}));
+    QCOMPARE(captions,
+             (QStringList{QStringLiteral("保存(&S)"), QStringLiteral("OVFX形式で書き出し(&E)..."),
+                          QStringLiteral("テキスト印刷(&T)"), QStringLiteral("ピクチャー印刷(&P)"),
+                          QStringLiteral("-"), QStringLiteral("閉じる(&C)")}));
+    const QList<QAction *> members{report.S1,           report.E1, report.TextPrint,
+                                   report.PicturePrint, report.N1, report.C1};
     QCOMPARE(report.F1->actions(), members);
 }
 

@@ -7,10 +7,15 @@
 #include "linelisttesting.h"
 #include "mainwindowtesting.h"
 #include "results/ReportU.h"
+#include "results/ovfxexport.h"
 #include "scriptedplatform.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -27,7 +32,8 @@ struct ReportSeen
     QString caption;
     QString status;
     bool optionsEnabled = true;
-    QRgb ground = 0; // a test-area pixel away from every marker and the square
+    QRgb ground = 0;         // a test-area pixel away from every marker and the square
+    QStringList reliability; // the panel below the report's text
 };
 
 class Fixture
@@ -79,6 +85,7 @@ public:
             report.status = form.statusText();
             report.optionsEnabled = ui(form).CBoxRnum->isEnabled();
             report.ground = form.testArea().image().pixel(10, 10);
+            report.reliability = ui(form).FormReport->reliability();
             return int(QDialog::Rejected);
         });
     }
@@ -142,6 +149,9 @@ private slots:
     void clicksOutsideATest();
     void realTimer_drivesTheTest();
     void modalWindow_marksGoOnAndAreMissed();
+    void reliabilityChecks_onScreenAndInThePanelOnly();
+    void export_fromTheReportWindow();
+    void export_refusedWithoutARecord();
     void resize_nextMarkPlacedOnTheNewArea();
 };
 
@@ -558,6 +568,148 @@ void TestWholeTest::resize_nextMarkPlacedOnTheNewArea()
     QCOMPARE(f.report.lines.mid(7),
              QStringList({"    0,    0", "    7,    5",
                           QStringLiteral("    2 個の点が認識できませんでした")}));
+}
+
+void TestWholeTest::reliabilityChecks_onScreenAndInThePanelOnly()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    QVERIFY(!ui(f.form).C1->isChecked());
+    f.range({{0, 0}, {3, 1}, {7, 5}});
+    ui(f.form).C1->trigger();
+    f.start();
+    // A switch flipped during a test waits for the next one.
+    ui(f.form).C1->trigger();
+
+    // Nobody clicks: three grid marks with one blind-spot and one blank tick among them, no
+    // cell to show again, then each of the three misses once more.
+    const QRect square(600 - 20, 300 - 20, 40, 40); // right eye; a twentieth of 800 pixels
+    QStringList seen;
+    QString status;
+    for (int tick = 0; tick < 8; ++tick) {
+        f.form.Timer1Timer();
+        const QRect mark = ui(f.form).ImgTarget->geometry().translated(-ui(f.form).ImgMain->pos());
+        if (ui(f.form).ImgTarget->isHidden())
+            seen << QStringLiteral("blank");
+        else if (mark == square)
+            seen << QStringLiteral("blind spot");
+        else
+            seen << QStringLiteral("mark");
+        if (seen.last() == QStringLiteral("mark") && tick < 5)
+            status = f.form.statusText();
+        // The status line counts the test's own marks only.
+        QCOMPARE(f.form.statusText(), status);
+    }
+    QCOMPARE(seen.count(QStringLiteral("blank")), 1);
+    QCOMPARE(seen.count(QStringLiteral("blind spot")), 1);
+    QCOMPARE(seen.mid(5), QStringList(3, QStringLiteral("mark")));
+    QVERIFY(!f.report.opened);
+    f.form.Timer1Timer();
+    QVERIFY(f.report.opened);
+
+    QStringList expected = header8x6();
+    expected << "    0,    0"
+             << "    3,    1"
+             << "    7,    5" << QStringLiteral("    3 個の点が認識できませんでした");
+    QCOMPARE(f.report.lines, expected);
+    QCOMPARE(f.form.testRun().misses(), QStringList({"    0,    0", "    3,    1", "    7,    5"}));
+    QCOMPARE(f.report.reliability,
+             QStringList({QStringLiteral("固視不良 0/1"), QStringLiteral("偽陽性 0/1"),
+                          QStringLiteral("偽陰性 0/0"),
+                          QStringLiteral("再検査で確認された見落とし 3/3")}));
+
+    // The next test runs without the checks, and its report has no panel.
+    f.report = ReportSeen();
+    f.answerSteps({true, true});
+    f.readReport();
+    ui(f.form).Button1->click();
+    for (int tick = 0; tick < 4; ++tick)
+        f.form.Timer1Timer();
+    QVERIFY(f.report.opened);
+    QCOMPARE(f.report.lines, expected);
+    QCOMPARE(f.report.reliability, QStringList());
+}
+
+void TestWholeTest::export_fromTheReportWindow()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("右目.ovfx.json"));
+    f.range({{0, 0}, {3, 1}, {7, 5}});
+    f.answerSteps({true, true});
+    // In the report window the user exports before closing it.
+    f.platform.modalScript.enqueue([&f, &path](QDialog *) {
+        f.platform.exportNames.enqueue(path);
+        ui(f.form).FormReport->E1->trigger();
+        return int(QDialog::Rejected);
+    });
+    ui(f.form).Button1->click();
+    f.form.Timer1Timer();
+    f.form.Timer1Timer();
+    QTest::mouseClick(ui(f.form).ImgTarget, Qt::LeftButton, {}, QPoint(5, 5)); // sees (3, 1)
+    f.form.Timer1Timer();
+    f.form.Timer1Timer();
+    QVERIFY(f.platform.messages.isEmpty());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(!bytes.contains('\r'));
+    const QJsonObject ovfx = QJsonDocument::fromJson(bytes).object();
+    QCOMPARE(ovfx.value("test").toObject().value("eye").toString(), QStringLiteral("right"));
+    // The cells shown, in the order shown, and missed exactly where the report says so.
+    QStringList shown;
+    for (const QJsonValue &point : ovfx.value("points").toArray()) {
+        const QJsonObject p = point.toObject();
+        shown << QStringLiteral("%1,%2 %3")
+                     .arg(p.value("_column").toInt())
+                     .arg(p.value("_row").toInt())
+                     .arg(p.value("detected").toBool() ? "seen" : "missed");
+    }
+    QCOMPARE(shown, QStringList({"0,0 missed", "3,1 seen", "7,5 missed"}));
+    QCOMPARE(f.form.testRun().misses(), QStringList({"    0,    0", "    7,    5"}));
+
+    // Exporting again onto a name that cannot be written keeps the earlier file whole.
+    f.platform.exportNames.enqueue(dir.filePath(QStringLiteral("no such folder/x.ovfx.json")));
+    ui(f.form).E1->trigger();
+    QCOMPARE(f.platform.messages.size(), 1);
+    QVERIFY(f.platform.messages.first().startsWith(
+        QStringLiteral("ファイルを保存できませんでした。\n")));
+    QVERIFY(f.platform.messages.first().size() >
+            QStringLiteral("ファイルを保存できませんでした。\n").size());
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.readAll(), bytes);
+}
+
+void TestWholeTest::export_refusedWithoutARecord()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    ui(f.form).E1->trigger();
+    QCOMPARE(f.platform.messages, QStringList{OvfxNoTestMessage.toString()});
+    QCOMPARE(f.platform.modalDialogs.size(), 0);
+
+    // A loaded result file keeps only the misses.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString saved = dir.filePath(QStringLiteral("結果.txt"));
+    f.range({{0, 0}});
+    f.start();
+    f.form.Timer1Timer();
+    f.form.Timer1Timer();
+    QVERIFY(f.report.opened);
+    f.platform.saveNames.enqueue(saved);
+    ui(f.form).S1->trigger();
+    f.report = ReportSeen();
+    f.readReport();
+    f.platform.openNames.enqueue(saved);
+    ui(f.form).L1->trigger();
+    QVERIFY(f.report.opened);
+    f.platform.messages.clear();
+    ui(f.form).E1->trigger();
+    QCOMPARE(f.platform.messages, QStringList{OvfxLoadedResultMessage.toString()});
 }
 
 QTEST_MAIN(TestWholeTest)

@@ -49,10 +49,12 @@ struct MainControls
         TextPrint = find<QAction>(menu, "TextPrint");
         PicturePrint = find<QAction>(menu, "PicturePrint");
         S1 = find<QAction>(menu, "S1");
+        E1 = find<QAction>(menu, "E1");
         L1 = find<QAction>(menu, "L1");
         X1 = find<QAction>(menu, "X1");
         R1 = find<QAction>(menu, "R1");
         T1 = find<QAction>(menu, "T1");
+        C1 = find<QAction>(menu, "C1");
         A1 = find<QAction>(menu, "A1");
         S2 = find<QAction>(menu, "S2");
         H2 = find<QAction>(menu, "H2");
@@ -82,10 +84,12 @@ struct MainControls
     QAction *TextPrint;
     QAction *PicturePrint;
     QAction *S1;
+    QAction *E1;
     QAction *L1;
     QAction *X1;
     QAction *R1;
     QAction *T1;
+    QAction *C1;
     QAction *A1;
     QAction *S2;
     QAction *H2;

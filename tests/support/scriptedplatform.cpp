@@ -45,6 +45,13 @@ QString ScriptedPlatform::saveFileName(QWidget *)
     return saveNames.dequeue();
 }
 
+QString ScriptedPlatform::exportFileName(QWidget *)
+{
+    if (!scripted(exportNames, QStringLiteral("export dialog")))
+        return QString();
+    return exportNames.dequeue();
+}
+
 QString ScriptedPlatform::openFileName(QWidget *)
 {
     if (!scripted(openNames, QStringLiteral("open dialog")))

@@ -23,6 +23,7 @@ public:
     Answer ask(QWidget *parent, const QString &text, bool withCancel) override;
     int execModal(QDialog *dialog) override;
     QString saveFileName(QWidget *parent) override;
+    QString exportFileName(QWidget *parent) override;
     QString openFileName(QWidget *parent) override;
     QStringList openFileNames(QWidget *parent) override;
     bool choosePrinter(QWidget *parent, QPrinter *printer) override;
@@ -45,6 +46,7 @@ public:
     /// Each modal dialog is handed to the next of these, which returns its result.
     QQueue<std::function<int(QDialog *)>> modalScript;
     QQueue<QString> saveNames;
+    QQueue<QString> exportNames;
     QQueue<QString> openNames;
     /// What each multiple-selection open dialog gives, an empty list for Cancel.
     QQueue<QStringList> openNameLists;

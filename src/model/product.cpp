@@ -1,0 +1,6 @@
+#include "product.h"
+
+QString productVersion()
+{
+    return QStringLiteral(POMERAND_VERSION);
+}
