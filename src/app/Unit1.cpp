@@ -278,7 +278,7 @@ void TFormMain::buildMenu()
     S1 = item(file, "保存(&S)", "S1");
     E1 = item(file, "OVFX形式で書き出し(&E)...", "E1");
     L1 = item(file, "データ読込(&L)", "L1");
-    C1 = item(file, "結果の比較(&C)...", "C1");
+    C2 = item(file, "結果の比較(&C)...", "C2");
     file->addSeparator()->setObjectName(QStringLiteral("N1"));
     X1 = item(file, "終了(&X)", "X1");
 
@@ -304,7 +304,7 @@ void TFormMain::buildMenu()
     connect(S1, &QAction::triggered, this, &TFormMain::S1Click);
     connect(E1, &QAction::triggered, this, &TFormMain::E1Click);
     connect(L1, &QAction::triggered, this, &TFormMain::L1Click);
-    connect(C1, &QAction::triggered, this, &TFormMain::C1Click);
+    connect(C2, &QAction::triggered, this, &TFormMain::C2Click);
     connect(TextPrint, &QAction::triggered, this, &TFormMain::TextPrintClick);
     connect(PicturePrint, &QAction::triggered, this, &TFormMain::PicturePrintClick);
     connect(X1, &QAction::triggered, this, &TFormMain::X1Click);
@@ -899,7 +899,7 @@ void TFormMain::L1Click()
     showReport();
 }
 
-void TFormMain::C1Click()
+void TFormMain::C2Click()
 {
     openComparison(m_platform, this, m_units);
 }

@@ -147,7 +147,7 @@ public slots:
     void S1Click();
     void E1Click();
     void L1Click();
-    void C1Click();
+    void C2Click();
     void TextPrintClick();
     void PicturePrintClick();
     void X1Click();
@@ -213,7 +213,7 @@ private:
     QAction *S1;
     QAction *E1;
     QAction *L1;
-    QAction *C1;
+    QAction *C2;
     QAction *X1;
     QAction *R1;
     QAction *T1;

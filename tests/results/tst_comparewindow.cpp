@@ -141,7 +141,7 @@ void TestCompareWindow::menuItem_rightAfterLoad()
     TFormMain form(platform);
     QAction *item = compareItem(form);
     QVERIFY(item);
-    QCOMPARE(item->objectName(), QStringLiteral("C1"));
+    QCOMPARE(item->objectName(), QStringLiteral("C2"));
     QCOMPARE(item->text(), QStringLiteral("結果の比較(&C)..."));
     QVERIFY(item->isEnabled());
 }
