@@ -4,6 +4,7 @@
 #include "pdfpages.h"
 #include "results/comparewindow.h"
 #include "results/resultfile.h"
+#include "scriptedexports.h"
 #include "scriptedplatform.h"
 #include "workedexample.h"
 
@@ -146,11 +147,15 @@ void TestCompareWindow::menuItem_rightAfterLoad()
     QVERIFY(item->isEnabled());
 }
 
+// Three exports of scripted tests, as the program wrote them.
 void TestCompareWindow::threeResults_verdictTrendAndOnePagePrint()
 {
     Fixture f;
     QVERIFY(f.ready());
-    QVERIFY(f.choose(exports(growingCluster())));
+    QList<QByteArray> documents;
+    for (const ScriptedExport &exported : growingClusterExports())
+        documents << exported.bytes;
+    QVERIFY(f.choose(documents));
     const QString pdf = f.dir.filePath(QStringLiteral("comparison.pdf"));
     f.expectWindow(pdf);
     compareItem(f.form)->trigger();
