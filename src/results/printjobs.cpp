@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <functional>
+
 namespace {
 
 // The printable area of the page in printer pixels.
@@ -37,17 +39,16 @@ PrintOutcome printReportText(QPrinter &printer, const LineList &report)
     return {};
 }
 
-PrintOutcome printResultPicture(QPrinter &printer, const PicturePrintJob &job,
-                                PictureLayout *layout)
+// Begins a document on the printer, lets draw fill its one page and ends it in every case,
+// also after a damaged miss line, for which draw returns false.
+static PrintOutcome printOnePage(QPrinter &printer,
+                                 const std::function<bool(QPainter &, const QSize &)> &draw)
 {
     PrintDocument document(printer);
     QPainter painter;
     if (!document.begin(painter))
         return failed(document);
-    const bool drawn =
-        drawResultPicturePage(painter, printablePage(printer), job.units, reportFont(), job.report,
-                              job.misses, job.side, job.columns, job.rows, job.sizeIdx, layout);
-    // The document is ended in every case, also after a damaged miss line.
+    const bool drawn = draw(painter, printablePage(printer));
     const bool ended = document.end(painter);
     if (!drawn)
         return {PrintOutcome::Status::DamagedMissLine, QString()};
@@ -56,18 +57,23 @@ PrintOutcome printResultPicture(QPrinter &printer, const PicturePrintJob &job,
     return {};
 }
 
+PrintOutcome printResultPicture(QPrinter &printer, const PicturePrintJob &job,
+                                PictureLayout *layout)
+{
+    return printOnePage(printer, [&job, layout](QPainter &painter, const QSize &page) {
+        return drawResultPicturePage(painter, page, job.units, reportFont(), job.report, job.misses,
+                                     job.side, job.columns, job.rows, job.sizeIdx, layout);
+    });
+}
+
 PrintOutcome printComparison(QPrinter &printer, const ComparisonPrintJob &job,
                              ComparisonPageLayout *layout)
 {
-    PrintDocument document(printer);
-    QPainter painter;
-    if (!document.begin(painter))
-        return failed(document);
-    const ComparisonPageLayout drawn = drawComparisonPage(
-        painter, printablePage(printer), job.units, reportFont(), job.comparison, job.formats);
-    if (layout)
-        *layout = drawn;
-    if (!document.end(painter))
-        return failed(document);
-    return {};
+    return printOnePage(printer, [&job, layout](QPainter &painter, const QSize &page) {
+        const ComparisonPageLayout drawn =
+            drawComparisonPage(painter, page, job.units, reportFont(), job.comparison, job.formats);
+        if (layout)
+            *layout = drawn;
+        return true;
+    });
 }
