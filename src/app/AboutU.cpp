@@ -42,7 +42,8 @@ TFormAbout::TFormAbout(QWidget *parent) : QDialog(parent)
 
     ProductName =
         makeLabel(this, QStringLiteral("ProductName"), QStringLiteral("Pomerand"), {88, 32});
-    Version = makeLabel(this, QStringLiteral("Version"), QStringLiteral("Version 1.0"), {88, 51});
+    Version = makeLabel(this, QStringLiteral("Version"),
+                        QStringLiteral("Version ") + productVersion(), {88, 51});
 
     Copyright = new QLabel(makersNotice(), this);
     Copyright->setObjectName(QStringLiteral("Copyright"));
