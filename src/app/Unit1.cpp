@@ -972,10 +972,7 @@ void TFormMain::PrintPicture()
 
 void TFormMain::showPrintFailure(const QString &reason)
 {
-    QString text = QStringLiteral("印刷できませんでした");
-    if (!reason.isEmpty())
-        text += QLatin1Char('\n') + reason;
-    m_platform.showMessage(this, text);
+    m_platform.showMessage(this, printFailureText(reason));
 }
 
 void TFormMain::PrintReportText()

@@ -190,12 +190,20 @@ QString QtPlatform::saveFileName(QWidget *parent)
     return dialog.selectedFiles().constFirst();
 }
 
+// OVFX files first; all files too, so that a result file of the text format can be picked
+// and told apart.
+static QStringList ovfxFilters()
+{
+    return {QStringLiteral("OVFX形式 (*.%1)").arg(OvfxFileSuffix),
+            QStringLiteral("すべてのファイル (*)")};
+}
+
 QString QtPlatform::exportFileName(QWidget *parent)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("OVFX (*.ovfx.json)"), QStringLiteral("* (*)")});
+    dialog.setNameFilters(ovfxFilters());
     dialog.setDefaultSuffix(OvfxFileSuffix.toString());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
@@ -218,9 +226,7 @@ QStringList QtPlatform::openFileNames(QWidget *parent)
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    // All files too, so that a result file of the text format can be picked and told apart.
-    dialog.setNameFilters(
-        {QStringLiteral("OVFX形式 (*.ovfx.json)"), QStringLiteral("すべてのファイル (*)")});
+    dialog.setNameFilters(ovfxFilters());
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();

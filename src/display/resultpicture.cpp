@@ -1,5 +1,7 @@
 #include "resultpicture.h"
 
+#include "model/gridcell.h"
+
 #include <QImage>
 
 std::array<Fill, 4> fixationCross(const Geometry &geometry, const PictureArea &area, double span)
@@ -16,9 +18,10 @@ std::array<Fill, 4> fixationCross(const Geometry &geometry, const PictureArea &a
 
 BlindSpotSquare blindSpotSquare(double widthCm, double heightCm, int side)
 {
-    const double w = widthCm;
-    // Both sides of the square derive from the width, so that it is square in centimetres.
-    return {side == 0 ? w / 2 + w / 4 : w / 2 - w / 4, heightCm / 2, w / 50};
+    // side is the eye box's item here: 0 right eye, 1 left eye. Both sides of the square
+    // derive from the width, so that it is square in centimetres.
+    const QPointF centre = blindSpotCentre(widthCm, heightCm, side == 0 ? 1 : -1);
+    return {centre.x(), centre.y(), widthCm / 50};
 }
 
 ResultPicture::ResultPicture(const Geometry &geometry, const PictureArea &area,

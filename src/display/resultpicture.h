@@ -64,8 +64,6 @@ public:
     const Fill &blindSpot() const { return m_blindSpot; }
     /// The arms of the fixation cross.
     const std::array<Fill, 4> &fixationArms() const { return m_fixationArms; }
-    /// Half width and half height of every miss's cross, in pixels.
-    int missArm() const { return m_missArm; }
     /// The centre of the cross of a miss in column and row, in pixels; a cell beyond the grid is
     /// placed by the same rule as one inside it.
     QPoint missCentre(int column, int row) const
@@ -151,8 +149,6 @@ public:
     /// The geometry is kept by reference and must outlive the map.
     ChangeMap(const Geometry &geometry, const PictureArea &area, int side, int columns, int rows);
 
-    /// The grey blind-spot square.
-    const Fill &blindSpot() const { return m_picture.blindSpot(); }
     /// The centre of the cell in column and row, in device pixels.
     QPoint cellCentre(int column, int row) const { return m_picture.missCentre(column, row); }
     /// The sizes of the shapes: the arm 3/10 of a cell's width, the pens about 0.7 mm and

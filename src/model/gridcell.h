@@ -2,6 +2,7 @@
 
 #include "textnumbers.h"
 
+#include <QPointF>
 #include <QStringView>
 
 /// The centre of the cell at index along one side of a grid whose cells are cellSize long,
@@ -9,6 +10,14 @@
 inline double cellCentre(int index, double cellSize)
 {
     return index * cellSize + cellSize / 2;
+}
+
+/// Centre of the calibration square, the blind spot's place, in cm from the test area's
+/// top-left corner: a quarter of the width to the tested eye's side (+1 right, -1 left) of the
+/// centre, at half height.
+inline QPointF blindSpotCentre(double widthCm, double heightCm, int side)
+{
+    return {widthCm / 2 + side * widthCm / 4, heightCm / 2};
 }
 
 /// Reads the cell a miss line names: the column from characters 1-5 and the row from

@@ -187,10 +187,7 @@ void CompareWindow::P1Click()
         printComparison(printer, {m_units, m_comparison, m_formats}, &m_printed);
     if (printed.status == PrintOutcome::Status::Printed)
         return;
-    QString text = QStringLiteral("印刷できませんでした");
-    if (!printed.reason.isEmpty())
-        text += QLatin1Char('\n') + printed.reason;
-    m_platform.showMessage(this, text);
+    m_platform.showMessage(this, printFailureText(printed.reason));
 }
 
 void CompareWindow::C1Click()

@@ -23,6 +23,14 @@ PrintOutcome failed(const PrintDocument &document)
 
 } // namespace
 
+QString printFailureText(const QString &reason)
+{
+    QString text = QStringLiteral("印刷できませんでした");
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    return text;
+}
+
 PrintOutcome printReportText(QPrinter &printer, const LineList &report)
 {
     PrintDocument document(printer);

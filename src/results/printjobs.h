@@ -33,6 +33,10 @@ struct PicturePrintJob
     int sizeIdx = 0;
 };
 
+/// The message of a print that failed: "印刷できませんでした", then the system's reason on a
+/// line of its own when there is one.
+QString printFailureText(const QString &reason);
+
 /// Prints the report's lines as a line printer would, on as many pages as they take.
 PrintOutcome printReportText(QPrinter &printer, const LineList &report);
 

@@ -42,11 +42,6 @@ QList<int> drawDistinct(int count, int n, std::mt19937 &random)
     return result;
 }
 
-QPointF blindSpotCentre(double widthCm, double heightCm, int side)
-{
-    return {widthCm / 2 + side * widthCm / 4, heightCm / 2};
-}
-
 double fixationMarkEdge(double widthCm, int sizeIdx)
 {
     return std::min(widthCm / sizeIdx, widthCm / 20);

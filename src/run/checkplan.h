@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/gridcell.h"
+
 #include "run/testrecord.h"
 
 #include <QList>
@@ -20,10 +22,6 @@ QList<PresentationKind> mixInChecks(int gridMarks, std::mt19937 &random);
 
 /// count distinct numbers from 0 to n - 1 in random order; all n when count is larger.
 QList<int> drawDistinct(int count, int n, std::mt19937 &random);
-
-/// Centre of the calibration square, in cm from the test area's top-left corner: a quarter of
-/// the width to the tested eye's side (+1 right, -1 left) of the centre, at half height.
-QPointF blindSpotCentre(double widthCm, double heightCm, int side);
 
 /// Edge of the mark shown in the blind spot, in cm: the test's mark (the width divided by
 /// sizeIdx), but no more than a twentieth of the width, so that it fits in the blind spot.

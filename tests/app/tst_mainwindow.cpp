@@ -61,15 +61,6 @@ static bool showsWhole(QComboBox *box, int index)
     return inked;
 }
 
-static QComboBox *optionBox(const TFormMain &form, const QString &name)
-{
-    const QMap<QString, QComboBox *> boxes{
-        {"CBoxSide", ui(form).CBoxSide},         {"CBoxRegion", ui(form).CBoxRegion},
-        {"CBoxRnum", ui(form).CBoxRnum},         {"CBoxSize", ui(form).CBoxSize},
-        {"CBoxInterval", ui(form).CBoxInterval}, {"CBoxMark", ui(form).CBoxMark}};
-    return boxes.value(name);
-}
-
 class TestMainWindow : public QObject
 {
     Q_OBJECT

@@ -184,19 +184,17 @@ void TestResultFiles::save_failureKeepsOldFile()
 
 void TestResultFiles::save_fullDisk_keepsOldFileAndSaysWhy()
 {
-    const QString why = usePrivateMounts();
-    if (!why.isEmpty())
-        QSKIP(qPrintable(why));
     Fixture f;
     QVERIFY(f.ready());
-    const QString folder = f.path(QStringLiteral("disk"));
-    QVERIFY(QDir().mkdir(folder));
-    SmallTmpfs disk(folder, 4096);
-    QVERIFY2(disk.isMounted(), qPrintable(disk.errorString()));
+    const DiskFolder disk = makeDiskFolder(f.dir.path(), 4096);
+    if (!disk.skip.isEmpty())
+        QSKIP(qPrintable(disk.skip));
+    QVERIFY2(disk.error.isEmpty(), qPrintable(disk.error));
+    const QString folder = disk.path;
     const QString path = QDir(folder).filePath(QStringLiteral("結果.txt"));
     QVERIFY(writeAll(path, "earlier result\r\n"));
-    QVERIFY2(disk.fill(QDir(folder).filePath(QStringLiteral("filler"))),
-             qPrintable(disk.errorString()));
+    QVERIFY2(disk.tmpfs->fill(QDir(folder).filePath(QStringLiteral("filler"))),
+             qPrintable(disk.tmpfs->errorString()));
 
     f.form.testRun().takeReport(workedExampleReport());
     f.platform.saveNames.enqueue(path);
@@ -538,20 +536,18 @@ void TestResultFiles::print_fullDisk_keepsOldFileAndSaysWhy()
 {
     QFETCH(QString, item);
     QFETCH(bool, earlier);
-    const QString why = usePrivateMounts();
-    if (!why.isEmpty())
-        QSKIP(qPrintable(why));
     Fixture f;
     QVERIFY(f.ready());
-    const QString folder = f.path(QStringLiteral("disk"));
-    QVERIFY(QDir().mkdir(folder));
-    SmallTmpfs disk(folder, 4096);
-    QVERIFY2(disk.isMounted(), qPrintable(disk.errorString()));
+    const DiskFolder disk = makeDiskFolder(f.dir.path(), 4096);
+    if (!disk.skip.isEmpty())
+        QSKIP(qPrintable(disk.skip));
+    QVERIFY2(disk.error.isEmpty(), qPrintable(disk.error));
+    const QString folder = disk.path;
     const QString name = QStringLiteral("disk/result.pdf");
     if (earlier)
         QVERIFY(writeAll(f.path(name), "%PDF earlier print"));
-    QVERIFY2(disk.fill(QDir(folder).filePath(QStringLiteral("filler"))),
-             qPrintable(disk.errorString()));
+    QVERIFY2(disk.tmpfs->fill(QDir(folder).filePath(QStringLiteral("filler"))),
+             qPrintable(disk.tmpfs->errorString()));
 
     f.form.testRun().takeReport(workedExampleReport());
     f.form.testRun().takeMisses(QStringList({"    0,    0", "    7,    5"}));

@@ -37,15 +37,6 @@ void wheelOver(QWidget *widget)
     QCoreApplication::instance()->notify(window->windowHandle(), &wheel);
 }
 
-QComboBox *optionBox(const TFormMain &form, const QString &name)
-{
-    const QMap<QString, QComboBox *> boxes{
-        {"CBoxSide", ui(form).CBoxSide},         {"CBoxRegion", ui(form).CBoxRegion},
-        {"CBoxRnum", ui(form).CBoxRnum},         {"CBoxSize", ui(form).CBoxSize},
-        {"CBoxInterval", ui(form).CBoxInterval}, {"CBoxMark", ui(form).CBoxMark}};
-    return boxes.value(name);
-}
-
 } // namespace
 
 class TestTestRange : public QObject

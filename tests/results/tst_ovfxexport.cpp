@@ -690,24 +690,19 @@ void TestOvfxExport::save_wholeOrNothing()
     QFETCH(int, fault);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString folder = dir.filePath(QStringLiteral("disk"));
-    QVERIFY(QDir().mkdir(folder));
-    std::unique_ptr<SmallTmpfs> disk;
-    if (fault == ENOSPC) {
-        const QString why = usePrivateMounts();
-        if (!why.isEmpty())
-            QSKIP(qPrintable(why));
-        disk = std::make_unique<SmallTmpfs>(folder, 2 * 4096);
-        QVERIFY2(disk->isMounted(), qPrintable(disk->errorString()));
-    }
+    const DiskFolder disk = makeDiskFolder(dir.path(), fault == ENOSPC ? 2 * 4096 : 0);
+    if (!disk.skip.isEmpty())
+        QSKIP(qPrintable(disk.skip));
+    QVERIFY2(disk.error.isEmpty(), qPrintable(disk.error));
+    const QString folder = disk.path;
     // An earlier export of that name, which a failed save must leave whole.
     const QString path = QDir(folder).filePath(QStringLiteral("右目.ovfx.json"));
     const QByteArray earlier = ovfxExport(recordWith({}), Info);
     QString error;
     QVERIFY2(saveOvfxFile(path, earlier, &error), qPrintable(error));
     if (fault == ENOSPC)
-        QVERIFY2(disk->fill(QDir(folder).filePath(QStringLiteral("filler"))),
-                 qPrintable(disk->errorString()));
+        QVERIFY2(disk.tmpfs->fill(QDir(folder).filePath(QStringLiteral("filler"))),
+                 qPrintable(disk.tmpfs->errorString()));
 
     TestRun run;
     FakeClock clock;

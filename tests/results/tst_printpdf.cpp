@@ -181,17 +181,12 @@ void TestPrintPdf::pdfFile_faultyFileSystem_keepsEarlierFile()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString folder = dir.filePath(QStringLiteral("disk"));
-    QVERIFY(QDir().mkdir(folder));
-    std::unique_ptr<SmallTmpfs> disk;
-    if (fault != Fault::SizeLimit) {
-        const QString why = usePrivateMounts();
-        if (!why.isEmpty())
-            QSKIP(qPrintable(why));
-        // Two pages: the earlier file takes one of them.
-        disk = std::make_unique<SmallTmpfs>(folder, 2 * 4096);
-        QVERIFY2(disk->isMounted(), qPrintable(disk->errorString()));
-    }
+    // Two pages: the earlier file takes one of them.
+    const DiskFolder disk = makeDiskFolder(dir.path(), fault != Fault::SizeLimit ? 2 * 4096 : 0);
+    if (!disk.skip.isEmpty())
+        QSKIP(qPrintable(disk.skip));
+    QVERIFY2(disk.error.isEmpty(), qPrintable(disk.error));
+    const QString folder = disk.path;
     const QString path = QDir(folder).filePath(QStringLiteral("picture.pdf"));
     const QByteArray earlierBytes("%PDF earlier print");
     QStringList files;
@@ -202,11 +197,11 @@ void TestPrintPdf::pdfFile_faultyFileSystem_keepsEarlierFile()
         files << QStringLiteral("picture.pdf");
     }
     if (fault == Fault::FullDisk) {
-        QVERIFY2(disk->fill(QDir(folder).filePath(QStringLiteral("filler"))),
-                 qPrintable(disk->errorString()));
+        QVERIFY2(disk.tmpfs->fill(QDir(folder).filePath(QStringLiteral("filler"))),
+                 qPrintable(disk.tmpfs->errorString()));
         files.prepend(QStringLiteral("filler"));
     } else if (fault == Fault::ReadOnly) {
-        QVERIFY2(disk->remountReadOnly(), qPrintable(disk->errorString()));
+        QVERIFY2(disk.tmpfs->remountReadOnly(), qPrintable(disk.tmpfs->errorString()));
     }
 
     PdfFile file(path);

@@ -5,12 +5,14 @@
 // named pipe would block.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -171,3 +173,33 @@ private:
     bool m_done = false;
     std::thread m_thread;
 };
+
+/// A folder "disk" in parent for a test of a faulty file system, with a tmpfs of tmpfsBytes
+/// over it (none for 0). skip says why this machine can give no private mount, for QSKIP;
+/// error why the folder or the mount failed.
+struct DiskFolder
+{
+    QString path;
+    std::unique_ptr<SmallTmpfs> tmpfs;
+    QString skip;
+    QString error;
+};
+
+inline DiskFolder makeDiskFolder(const QString &parent, qint64 tmpfsBytes)
+{
+    DiskFolder disk;
+    disk.path = parent + QStringLiteral("/disk");
+    if (!QDir().mkdir(disk.path)) {
+        disk.error = QStringLiteral("cannot make ") + disk.path;
+        return disk;
+    }
+    if (tmpfsBytes == 0)
+        return disk;
+    disk.skip = usePrivateMounts();
+    if (!disk.skip.isEmpty())
+        return disk;
+    disk.tmpfs = std::make_unique<SmallTmpfs>(disk.path, tmpfsBytes);
+    if (!disk.tmpfs->isMounted())
+        disk.error = disk.tmpfs->errorString();
+    return disk;
+}

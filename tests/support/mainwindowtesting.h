@@ -136,6 +136,12 @@ inline void choose(QComboBox *box, int index)
     emit box->activated(index);
 }
 
+/// The tool bar's option box of that object name; null when there is none.
+inline QComboBox *optionBox(const TFormMain &form, const QString &name)
+{
+    return ui(form).Panel1->findChild<QComboBox *>(name, Qt::FindDirectChildrenOnly);
+}
+
 /// How many cells of the grid are in the test range.
 inline int checkedCells(const TFormMain &form)
 {
