@@ -27,11 +27,11 @@
 //   degrees of freedom is given from five usable tests on whose first and last start lie at
 //   least six calendar months apart.
 // - Pointwise linear regression (Gardiner & Crabb, Invest Ophthalmol Vis Sci 2002;43:1400;
-//   Nouri-Mahdavi et al., Arch Ophthalmol 2007;125:1176, who compare such criteria against
-//   each other): from five usable tests on, each location's sensitivity is
-//   fitted against time by least squares; the location is worsening when its slope is at most
-//   -1 dB/year and the one-sided p of a t test of the slope (n - 2 degrees of freedom) is below
-//   0.01. Locations in the blind spot are fitted but never count as worsening.
+//   Nouri-Mahdavi et al., Arch Ophthalmol 2007;125:1176, who compare criteria of this kind):
+//   from five usable tests on, each location's sensitivity is fitted against time by least
+//   squares; the location is worsening when its slope is at most -1 dB/year and the one-sided
+//   p of a t test of the slope (n - 2 degrees of freedom) is below 0.01. The worsening
+//   locations need not be neighbours. Blind-spot locations are fitted but never worsening.
 // - The verdict: three or more worsening locations give a possible change. The previous
 //   evaluation is the same regression on the usable tests without the latest usable one (it
 //   needs five of them too); three or more locations worsening both now and at the previous
