@@ -24,7 +24,11 @@ struct ZestSettings
     /// need not sum to 1. Empty: the prior of zestPrior() at 0° eccentricity.
     std::vector<double> prior;
     /// Spread of the frequency-of-seeing curve the updates assume: the standard deviation of
-    /// its cumulative Gaussian, in dB.
+    /// its cumulative Gaussian, in dB. Real curves are wider (Henson et al. 2000: about 2.3 dB
+    /// at 30 dB, up to 6 dB in damage), but the updates' curve sets how fast the function
+    /// narrows to the 1.5-dB stop: against simulated people with Henson's spread (the
+    /// threshold benchmark), 2 dB costs a normal 24-2 field about a third more presentations,
+    /// over five a location, for some 0.2 dB less error; 1 dB keeps a test near five minutes.
     double fosSdDb = 1.0;
     /// Chance taken of a press to a spot not seen: the curve's floor.
     double falsePositiveRate = 0.03;
@@ -44,7 +48,9 @@ struct ZestSettings
 
 /// Weight of the normal mode in zestPrior(); the damaged mode has the rest.
 inline constexpr double PriorNormalWeight = 0.8;
-/// Spread of the normal mode, in dB.
+/// Spread of the normal mode, in dB: about the spread of normal eyes around the hill at one
+/// location. Against simulated people it gives the same error as 3 dB with about an eighth
+/// fewer presentations.
 inline constexpr double PriorNormalSdDb = 2.5;
 /// Centre of the damaged mode, in dB.
 inline constexpr double PriorDamagedMeanDb = 3.0;
