@@ -162,11 +162,6 @@ double ovfxMeridian(double degrees)
     return static_cast<double>(thousandths) / 1000;
 }
 
-double blindSpotViewingDistance(double widthCm)
-{
-    return widthCm / 4 / std::tan(radians(15));
-}
-
 QString rfc3339WithOffset(const QDateTime &moment)
 {
     const int offset = moment.offsetFromUtc();

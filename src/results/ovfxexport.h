@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/degreegeometry.h"
 #include "run/testrecord.h"
 
 #include <QByteArray>
@@ -29,10 +30,6 @@ bool saveOvfxFile(const QString &path, const QByteArray &bytes, QString *error);
 /// A direction in degrees as an OVFX meridian: rounded to 3 decimals, then brought into
 /// [0, 360), so that 359.9996 becomes 0 and -90 becomes 270.
 double ovfxMeridian(double degrees);
-
-/// The viewing distance in cm that the blind-spot step sets for a test area widthCm wide: the
-/// calibration square a quarter of the width beside the cross is taken to lie at 15 degrees.
-double blindSpotViewingDistance(double widthCm);
 
 /// The moment in RFC 3339 to the second, with its own offset from UTC ("+00:00", never "Z").
 QString rfc3339WithOffset(const QDateTime &moment);
