@@ -157,8 +157,6 @@ void TestComparisonDrawing::page_listsBaselineAndLatestFirst()
         l = drawComparisonPage(painter, page, g, QFont(), c,
                                {QStringLiteral("yyyy/MM/dd"), QStringLiteral("H:mm:ss")});
     }
-    if (qEnvironmentVariableIsSet("SAVE_PAGE"))
-        image.save(QStringLiteral("/tmp/page-%1.png").arg(results));
     const std::vector<int> order = c.listOrder();
     QVERIFY(!l.listed.empty());
     QVERIFY(l.listed.size() <= order.size());
