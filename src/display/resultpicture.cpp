@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <cmath>
+
 std::array<Fill, 4> fixationCross(const Geometry &geometry, const PictureArea &area, double span)
 {
     const bool p = area.onPrinter;
@@ -22,6 +24,20 @@ BlindSpotSquare blindSpotSquare(double widthCm, double heightCm, int side)
     // derive from the width, so that it is square in centimetres.
     const QPointF centre = blindSpotCentre(widthCm, heightCm, side == 0 ? 1 : -1);
     return {centre.x(), centre.y(), widthCm / 50};
+}
+
+QRectF blindSpotArea(double widthCm, double heightCm, int side)
+{
+    constexpr double Pi = 3.14159265358979323846;
+    const auto tangent = [Pi](double degrees) { return std::tan(degrees * Pi / 180); };
+    const double distance = widthCm / 4 / tangent(15);
+    // Temporal is to the right for the right eye; below is down the area.
+    const double nearX = distance * tangent(15.5 - 5.5 / 2);
+    const double farX = distance * tangent(15.5 + 5.5 / 2);
+    const double top = heightCm / 2 + distance * tangent(1.5 - 7.5 / 2);
+    const double bottom = heightCm / 2 + distance * tangent(1.5 + 7.5 / 2);
+    const double left = side == 0 ? widthCm / 2 + nearX : widthCm / 2 - farX;
+    return QRectF(QPointF(left, top), QSizeF(farX - nearX, bottom - top));
 }
 
 ResultPicture::ResultPicture(const Geometry &geometry, const PictureArea &area,
@@ -90,7 +106,24 @@ ChangeMap::ChangeMap(const Geometry &geometry, const PictureArea &area, int side
     // does; on a dense grid the bold pen narrows to keep the ✕ a ✕.
     const int bold = std::min(std::max(3, geometry.CmToPixelsX(p, 0.07)), std::max(1, arm / 2));
     const int thin = std::max(1, std::min(geometry.CmToPixelsX(p, 0.025), bold));
-    m_sizes = {arm, bold, thin};
+    // The square of a cell behind the verdict stands out most, yet leaves the cell's edge free,
+    // so that two such cells side by side stay two.
+    const int cell = geometry.CmToPixelsX(p, area.widthCm / columns);
+    const int box = std::max(arm, std::min(arm + bold, (cell - 1) / 2 - 1));
+    m_sizes = {arm, bold, thin, box};
+
+    // The frame lies inside the area's edges, with the thin pen twice over, so that it is
+    // seen on the screen and on paper yet is taken for no ✕.
+    const QRectF spot = blindSpotArea(area.widthCm, area.heightCm, side);
+    const QRect r(QPoint(geometry.CmToPixelsX(p, spot.left()) + area.origin.x(),
+                         geometry.CmToPixelsY(p, spot.top()) + area.origin.y()),
+                  QPoint(geometry.CmToPixelsX(p, spot.right()) + area.origin.x() - 1,
+                         geometry.CmToPixelsY(p, spot.bottom()) + area.origin.y() - 1));
+    const int w = std::min(2 * thin, bold);
+    m_blindSpotFrame = {Fill{QRect(r.left(), r.top(), r.width(), w), colours::Grey},
+                        Fill{QRect(r.left(), r.bottom() - w + 1, r.width(), w), colours::Grey},
+                        Fill{QRect(r.left(), r.top(), w, r.height()), colours::Grey},
+                        Fill{QRect(r.right() - w + 1, r.top(), w, r.height()), colours::Grey}};
 }
 
 void ChangeMap::drawOn(QImage &image, const std::vector<ChangeMark> &marks) const

@@ -7,6 +7,7 @@
 #include "pixelshapes.h"
 
 #include <QPoint>
+#include <QRectF>
 
 #include <algorithm>
 #include <array>
@@ -39,6 +40,13 @@ struct BlindSpotSquare
     double edge;    ///< cm, across and down alike
 };
 BlindSpotSquare blindSpotSquare(double widthCm, double heightCm, int side);
+
+/// The blind spot's area for side (0 right eye, 1 left eye) on a test area widthCm by heightCm,
+/// in cm from the area's top-left corner: 5.5 degrees wide and 7.5 degrees high, centred 15.5
+/// degrees to the temporal side and 1.5 degrees below the horizontal, each edge at its angle
+/// along its own axis from the viewing distance the blind-spot step sets (the calibration
+/// square, a quarter of the width from the cross, taken at 15 degrees).
+QRectF blindSpotArea(double widthCm, double heightCm, int side);
 
 /// What a result picture is drawn from besides its miss lines.
 struct ResultGrid
@@ -129,6 +137,7 @@ enum class ChangeMark : unsigned char
     PersistentMiss, ///< a thin grey ✕
     Recovered,      ///< a thin black open circle
     NotCompared,    ///< a small black dot
+    Repeated,       ///< a cell behind the verdict: a white ✕ on a black square
 };
 
 /// Sizes of a change map's shapes in device pixels.
@@ -137,11 +146,13 @@ struct ChangeMarkSizes
     int arm;  ///< how far a ✕ reaches from the cell centre across and down; a circle's radius
     int bold; ///< pen width of the bold ✕; edge of the dot
     int thin; ///< pen width of the grey ✕ and of the circle
+    int box;  ///< how far the black square of a cell behind the verdict reaches from its centre
 };
 
-/// A change map: the result picture's grey blind-spot square and red fixation cross, then one
-/// shape per cell of the grid (ChangeMark), black, grey and white only apart from the cross so
-/// that it prints. Written into an image or painted through a painter, pixel for pixel alike.
+/// A change map: a grey frame round the blind spot's area (blindSpotArea) and the result
+/// picture's red fixation cross, then one shape per cell of the grid (ChangeMark), black, grey
+/// and white only apart from the cross so that it prints. Written into an image or painted
+/// through a painter, pixel for pixel alike.
 class ChangeMap
 {
 public:
@@ -152,16 +163,20 @@ public:
     /// The centre of the cell in column and row, in device pixels.
     QPoint cellCentre(int column, int row) const { return m_picture.missCentre(column, row); }
     /// The sizes of the shapes: the arm 3/10 of a cell's width, the pens about 0.7 mm and
-    /// 0.25 mm wide but at least 3 and 1 pixels, the bold pen no wider than half the arm.
+    /// 0.25 mm wide but at least 3 and 1 pixels, the bold pen no wider than half the arm; the
+    /// square the arm and the bold pen, but within the cell.
     const ChangeMarkSizes &sizes() const { return m_sizes; }
+    /// The frame round the blind spot's area: top, bottom, left and right, in device pixels.
+    const std::array<Fill, 4> &blindSpotFrame() const { return m_blindSpotFrame; }
 
-    /// Calls visit with every fill of the map in drawing order: the square, the cross, then the
-    /// shapes of marks (one per cell, column + row * columns), row by row, each left to right.
-    /// Cells beyond marks get nothing.
+    /// Calls visit with every fill of the map in drawing order: the blind spot's frame, the
+    /// cross, then the shapes of marks (one per cell, column + row * columns), row by row,
+    /// each left to right. Cells beyond marks get nothing.
     template <class Visit>
     void forEachFill(const std::vector<ChangeMark> &marks, Visit &&visit) const
     {
-        visit(m_picture.blindSpot());
+        for (const Fill &side : m_blindSpotFrame)
+            visit(side);
         for (const Fill &arm : m_picture.fixationArms())
             visit(arm);
         const qsizetype cells =
@@ -187,6 +202,12 @@ public:
             case ChangeMark::NotCompared:
                 visit(Fill{penDot(c, m_sizes.bold), colours::Black});
                 break;
+            case ChangeMark::Repeated:
+                visit(Fill{QRect(c - QPoint(m_sizes.box, m_sizes.box),
+                                 c + QPoint(m_sizes.box, m_sizes.box)),
+                           colours::Black});
+                diagonalCrossRows(c.x(), c.y(), m_sizes.arm, m_sizes.thin, in(colours::White));
+                break;
             case ChangeMark::None:
                 break;
             }
@@ -199,10 +220,11 @@ public:
     void paintOn(QPainter &painter, const std::vector<ChangeMark> &marks) const;
 
 private:
-    // The blind-spot square, the fixation cross and the cell centres of the result picture;
-    // its miss crosses are not drawn.
+    // The fixation cross and the cell centres of the result picture; its blind-spot square and
+    // miss crosses are not drawn.
     ResultPicture m_picture;
     int m_columns;
     int m_rows;
     ChangeMarkSizes m_sizes;
+    std::array<Fill, 4> m_blindSpotFrame;
 };

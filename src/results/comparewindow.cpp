@@ -42,22 +42,40 @@ PictureArea screenArea(const Geometry &units, const QSize &size)
 
 } // namespace
 
-DrawingView::DrawingView(std::function<void(QImage &)> draw, QWidget *parent)
+Geometry atPixelRatio(const Geometry &units, qreal ratio)
+{
+    Geometry scaled = units;
+    scaled.MonitorResX = qRound(units.MonitorResX * ratio);
+    scaled.MonitorResY = qRound(units.MonitorResY * ratio);
+    return scaled;
+}
+
+DrawingView::DrawingView(std::function<void(QImage &, qreal)> draw, QWidget *parent)
     : QWidget(parent), m_draw(std::move(draw))
 {
+}
+
+void DrawingView::redraw()
+{
+    const qreal ratio = devicePixelRatioF();
+    m_image = QImage(size() * ratio, QImage::Format_RGB32);
+    m_image.fill(colours::White);
+    m_draw(m_image, ratio);
+    m_image.setDevicePixelRatio(ratio);
 }
 
 void DrawingView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_image = QImage(size(), QImage::Format_RGB32);
-    m_image.fill(colours::White);
-    m_draw(m_image);
+    redraw();
     update();
 }
 
 void DrawingView::paintEvent(QPaintEvent *)
 {
+    // Moved to a screen of another scale since the last drawing.
+    if (!qFuzzyCompare(m_image.devicePixelRatio(), devicePixelRatioF()))
+        redraw();
     QPainter painter(this);
     painter.drawImage(0, 0, m_image);
 }
@@ -96,10 +114,10 @@ CompareWindow::CompareWindow(Platform &platform, const Geometry &units,
     auto *left = new QVBoxLayout;
     maps->addLayout(left);
     ChangeMapView = new DrawingView(
-        [this](QImage &image) {
+        [this](QImage &image, qreal ratio) {
             const Comparison &shown = m_comparison;
-            ChangeMap(m_units, screenArea(m_units, image.size()), shown.side, shown.columns,
-                      shown.rows)
+            const Geometry units = atPixelRatio(m_units, ratio);
+            ChangeMap(units, screenArea(units, image.size()), shown.side, shown.columns, shown.rows)
                 .drawOn(image, shown.changeMarks());
         },
         this);
@@ -119,10 +137,11 @@ CompareWindow::CompareWindow(Platform &platform, const Geometry &units,
         auto *right = new QVBoxLayout;
         maps->addLayout(right);
         TimesMapView = new DrawingView(
-            [this](QImage &image) {
+            [this](QImage &image, qreal ratio) {
+                const Geometry units = atPixelRatio(m_units, ratio);
                 QPainter painter(&image);
-                drawTimesMap(painter, m_units, screenArea(m_units, image.size()), m_comparison,
-                             font());
+                drawTimesMap(painter, units, screenArea(units, image.size()), m_comparison, font(),
+                             qRound(7 * ratio));
             },
             this);
         TimesMapView->setObjectName(QStringLiteral("TimesMapView"));
@@ -134,9 +153,13 @@ CompareWindow::CompareWindow(Platform &platform, const Geometry &units,
         addLabel(layout, QStringLiteral("TrendCaptionLabel"), comparisontext::trendCaption(c),
                  this);
         TrendView = new DrawingView(
-            [this](QImage &image) {
+            [this](QImage &image, qreal ratio) {
+                // Painted in the widget's pixels on an image of the device's: text and lines
+                // come out at the full resolution.
+                image.setDevicePixelRatio(ratio);
                 QPainter painter(&image);
-                drawTrend(painter, image.rect(), m_comparison, font(), m_formats, 1);
+                drawTrend(painter, QRect(QPoint(0, 0), TrendView->size()), m_comparison, font(),
+                          m_formats, 1);
             },
             this);
         TrendView->setObjectName(QStringLiteral("TrendView"));
@@ -149,13 +172,17 @@ CompareWindow::CompareWindow(Platform &platform, const Geometry &units,
     QFont verdict = bold;
     verdict.setPixelSize(16);
     VerdictLabel->setFont(verdict);
+    NeedsLabel = addLabel(layout, QStringLiteral("NeedsLabel"), comparisontext::needsNote(c), this);
     AdviceLabel = addLabel(layout, QStringLiteral("AdviceLabel"), comparisontext::advice(c), this);
     LeftOutLabel = addLabel(layout, QStringLiteral("LeftOutLabel"),
                             comparisontext::leftOutNote(c, m_formats), this);
-    AdviceLabel->setVisible(!AdviceLabel->text().isEmpty());
-    LeftOutLabel->setVisible(!LeftOutLabel->text().isEmpty());
-    addLabel(layout, QStringLiteral("ResultsLabel"),
-             comparisontext::resultLines(c, m_formats).join(QLatin1Char('\n')), this);
+    DuplicatesLabel = addLabel(layout, QStringLiteral("DuplicatesLabel"),
+                               comparisontext::duplicatesNote(c), this);
+    for (QLabel *label : {NeedsLabel, AdviceLabel, LeftOutLabel, DuplicatesLabel})
+        label->setVisible(!label->text().isEmpty());
+    ResultsLabel =
+        addLabel(layout, QStringLiteral("ResultsLabel"),
+                 comparisontext::resultLines(c, m_formats).join(QLatin1Char('\n')), this);
 
     // On a low screen the window is lower than what it shows and scrolls, so that the verdict
     // at the bottom stays within reach.

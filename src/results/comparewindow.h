@@ -14,13 +14,15 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 
-/// A picture that is drawn anew into an image of the widget's size whenever that changes;
-/// painting only copies the image.
+/// A picture that is drawn anew into an image of the widget's size in device pixels whenever
+/// that or the screen's device pixel ratio changes; painting only copies the image, so that
+/// at a ratio of 1.5 or 2 the picture is as sharp as the screen allows.
 class DrawingView : public QWidget
 {
 public:
-    /// draw paints on a white image of the widget's size, in its pixels.
-    DrawingView(std::function<void(QImage &)> draw, QWidget *parent);
+    /// draw paints on a white image of the widget's size times ratio, in device pixels, that
+    /// takes ratio as its device pixel ratio once draw returns.
+    DrawingView(std::function<void(QImage &image, qreal ratio)> draw, QWidget *parent);
 
     /// The picture as last drawn.
     const QImage &image() const { return m_image; }
@@ -30,12 +32,18 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    std::function<void(QImage &)> m_draw;
+    void redraw();
+
+    std::function<void(QImage &, qreal)> m_draw;
     QImage m_image;
 };
 
+/// units with the screen's pixels per inch multiplied by ratio: lengths in cm come out in
+/// device pixels.
+Geometry atPixelRatio(const Geometry &units, qreal ratio);
+
 /// The comparison window: the change map with its counts, from three results on the "k of n"
-/// map and the trend, the verdict with its advice and the note on results left out, and a
+/// map and the trend, the verdict with its advice and its notes, the list of results, and a
 /// File menu that prints it all on one page.
 class CompareWindow : public QDialog
 {
@@ -61,7 +69,10 @@ public:
     QLabel *CountsLabel;
     QLabel *VerdictLabel;
     QLabel *AdviceLabel;
+    QLabel *NeedsLabel;
     QLabel *LeftOutLabel;
+    QLabel *DuplicatesLabel;
+    QLabel *ResultsLabel;
 
 public slots:
     /// Print dialog, then the comparison on one page.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -74,10 +75,226 @@ QString eyeText(int side)
     return options::sideItems().value(side);
 }
 
+// A scan of JSON text that finds where values begin and end without building them, so that
+// the points of a large file can be decoded one at a time: a whole document takes several
+// times its bytes. Whatever lies inside a value is checked when Qt decodes it.
+class JsonScan
+{
+public:
+    explicit JsonScan(const QByteArray &bytes) : m_data(bytes.constData()), m_size(bytes.size()) {}
+
+    /// The top level as an object whose key "points", once and only there, holds an array:
+    /// where that array lies and where each of its elements does. False for anything else.
+    bool findPoints(const QByteArray &bytes, qsizetype *begin, qsizetype *end,
+                    std::vector<std::pair<qsizetype, qsizetype>> *elements) const
+    {
+        *begin = -1;
+        qsizetype i = skipSpace(0, m_size);
+        if (i >= m_size || m_data[i] != '{')
+            return false;
+        i = skipSpace(i + 1, m_size);
+        while (i < m_size && m_data[i] == '"') {
+            const qsizetype keyEnd = valueEnd(i, m_size);
+            if (keyEnd < 0)
+                return false;
+            const bool points = isPointsKey(bytes, i, keyEnd);
+            i = skipSpace(keyEnd, m_size);
+            if (i >= m_size || m_data[i] != ':')
+                return false;
+            i = skipSpace(i + 1, m_size);
+            const qsizetype valueStop = valueEnd(i, m_size);
+            if (valueStop < 0)
+                return false;
+            if (points) {
+                if (*begin >= 0 || m_data[i] != '[' || !splitArray(i, valueStop, elements))
+                    return false;
+                *begin = i;
+                *end = valueStop;
+            }
+            i = skipSpace(valueStop, m_size);
+            if (i < m_size && m_data[i] == ',')
+                i = skipSpace(i + 1, m_size);
+            else
+                return i < m_size && m_data[i] == '}' && *begin >= 0;
+        }
+        return false;
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    qsizetype skipSpace(qsizetype i, qsizetype limit) const
+    {
+        while (i < limit && isSpace(m_data[i]))
+            ++i;
+        return i;
+    }
+
+    // Past the value that starts at i, before limit; -1 where none ends there. Brackets are
+    // counted without matching their kinds and a number or literal runs to the next delimiter:
+    // Qt refuses the value later if it is not one.
+    qsizetype valueEnd(qsizetype i, qsizetype limit) const
+    {
+        if (i >= limit)
+            return -1;
+        const char first = m_data[i];
+        if (first == '"') {
+            for (++i; i < limit; ++i) {
+                if (m_data[i] == '"')
+                    return i + 1;
+                if (m_data[i] == '\\')
+                    ++i;
+            }
+            return -1;
+        }
+        if (first == '{' || first == '[') {
+            qsizetype depth = 0;
+            while (i < limit) {
+                const char c = m_data[i];
+                if (c == '"') {
+                    i = valueEnd(i, limit);
+                    if (i < 0)
+                        return -1;
+                    continue;
+                }
+                if (c == '{' || c == '[')
+                    ++depth;
+                else if ((c == '}' || c == ']') && --depth == 0)
+                    return i + 1;
+                ++i;
+            }
+            return -1;
+        }
+        const qsizetype start = i;
+        while (i < limit && !isSpace(m_data[i]) && !std::strchr(",:]}[{\"", m_data[i]))
+            ++i;
+        return i > start ? i : -1;
+    }
+
+    bool splitArray(qsizetype begin, qsizetype end,
+                    std::vector<std::pair<qsizetype, qsizetype>> *elements) const
+    {
+        const qsizetype close = end - 1;
+        qsizetype i = skipSpace(begin + 1, close);
+        if (i == close)
+            return true;
+        for (;;) {
+            const qsizetype stop = valueEnd(i, close);
+            if (stop < 0)
+                return false;
+            elements->emplace_back(i, stop);
+            i = skipSpace(stop, close);
+            if (i == close)
+                return true;
+            if (m_data[i] != ',')
+                return false;
+            i = skipSpace(i + 1, close);
+        }
+    }
+
+    bool isPointsKey(const QByteArray &bytes, qsizetype begin, qsizetype end) const
+    {
+        const QByteArrayView key(m_data + begin + 1, end - begin - 2);
+        if (!key.contains('\\'))
+            return key == "points";
+        // An escaped key is decoded as Qt would decode it.
+        const QJsonDocument decoded = QJsonDocument::fromJson(
+            QByteArray("[") + bytes.mid(begin, end - begin) + QByteArray("]"));
+        return decoded.array().at(0).toString() == QLatin1String("points");
+    }
+
+    const char *m_data;
+    qsizetype m_size;
+};
+
+// What the comparison needs of one point of the file.
+struct PointFields
+{
+    bool object = false;
+    bool grid = false;
+    QJsonValue column;
+    QJsonValue row;
+    QJsonValue detected;
+};
+
+PointFields pointFields(const QJsonValue &value)
+{
+    PointFields fields;
+    fields.object = value.isObject();
+    if (!fields.object)
+        return fields;
+    const QJsonObject point = value.toObject();
+    fields.grid = point.value(QLatin1String("_kind")) == QLatin1String("grid");
+    if (fields.grid) {
+        fields.column = point.value(QLatin1String("_column"));
+        fields.row = point.value(QLatin1String("_row"));
+        fields.detected = point.value(QLatin1String("detected"));
+    }
+    return fields;
+}
+
+// The document's top-level object without its points, and the points as PointFields; false
+// when the bytes are no JSON object. The points are decoded one by one where the text allows;
+// a document the scan does not follow is decoded whole, as any JSON reader would.
+bool decodeDocument(const QByteArray &bytes, QJsonObject *top, bool *pointsArray,
+                    std::vector<PointFields> *points)
+{
+    const JsonScan scan(bytes);
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    std::vector<std::pair<qsizetype, qsizetype>> elements;
+    if (scan.findPoints(bytes, &begin, &end, &elements)) {
+        QJsonParseError error{};
+        const QJsonDocument rest =
+            QJsonDocument::fromJson(bytes.left(begin) + QByteArray("[]") + bytes.mid(end), &error);
+        if (error.error != QJsonParseError::NoError || !rest.isObject())
+            return false;
+        points->reserve(elements.size());
+        for (const auto &[first, stop] : elements) {
+            const QJsonDocument element = QJsonDocument::fromJson(
+                QByteArray("[") + bytes.mid(first, stop - first) + QByteArray("]"), &error);
+            if (error.error != QJsonParseError::NoError)
+                return false;
+            points->push_back(pointFields(element.array().at(0)));
+        }
+        *top = rest.object();
+        top->remove(QLatin1String("points"));
+        *pointsArray = true;
+        return true;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    *top = document.object();
+    const QJsonValue all = top->take(QLatin1String("points"));
+    *pointsArray = all.isArray();
+    for (const QJsonValue &value : all.toArray())
+        points->push_back(pointFields(value));
+    return true;
+}
+
+// The cells the blind spot's area touches, one flag per cell.
+std::vector<bool> blindSpotCells(int side, int columns, int rows)
+{
+    std::vector<bool> blind(size_t(columns) * size_t(rows));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            blind[size_t(c + r * columns)] = underBlindSpot(side, columns, rows, c, r);
+    return blind;
+}
+
+QString joinedNames(const QStringList &names)
+{
+    return names.join(QStringLiteral("、"));
+}
+
 } // namespace
 
 ReadResult parseComparedResult(const QByteArray &bytes, const QString &fileName)
 {
+    if (bytes.size() > MaxComparedFileBytes)
+        return refused(Damaged, fileName);
     // A result file of the text format starts with its tag and the word for result; its first
     // line is short, so a few bytes of it are decoded the way the load decodes the whole.
     const LineList head = decodeResultFile(bytes.left(64));
@@ -87,11 +304,11 @@ ReadResult parseComparedResult(const QByteArray &bytes, const QString &fileName)
                                       "分かりません。OVFX形式で書き出した結果を選んで下さい。"),
                        fileName);
 
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    QJsonObject top;
+    bool pointsArray = false;
+    std::vector<PointFields> points;
+    if (!decodeDocument(bytes, &top, &pointsArray, &points))
         return refused(QStringLiteral("ファイルが壊れているか、OVFX形式ではありません"), fileName);
-    const QJsonObject top = document.object();
     if (top.value(QLatin1String("software")).toObject().value(QLatin1String("name")) !=
         QLatin1String("Pomerand"))
         return refused(QStringLiteral("本ソフトで書き出したOVFXファイルではありません"), fileName);
@@ -124,38 +341,56 @@ ReadResult parseComparedResult(const QByteArray &bytes, const QString &fileName)
     result.start = rfc3339(top.value(QLatin1String("createdAt")));
     if (!result.start.isValid())
         return refused(Damaged, fileName);
+    const QJsonValue size = own.value(QLatin1String("sizeItem"));
+    const QJsonValue brightness = own.value(QLatin1String("brightnessItem"));
+    if (!size.isString() || !brightness.isString())
+        return refused(Damaged, fileName);
+    result.sizeItem = size.toString();
+    result.brightnessItem = brightness.toString();
     result.reliabilityFailed = own.value(QLatin1String("reliabilityFailed")).toBool(false);
+    result.stopped = own.value(QLatin1String("stopped")).toBool(false);
 
-    const QJsonValue points = top.value(QLatin1String("points"));
-    if (!points.isArray())
+    if (!pointsArray)
         return refused(Damaged, fileName);
     result.cells.assign(size_t(result.columns) * size_t(result.rows), ComparedResult::Untested);
-    for (const QJsonValue &value : points.toArray()) {
-        if (!value.isObject())
+    for (const PointFields &point : points) {
+        if (!point.object)
             return refused(Damaged, fileName);
-        const QJsonObject point = value.toObject();
-        if (point.value(QLatin1String("_kind")) != QLatin1String("grid"))
+        if (!point.grid)
             continue;
         int column = 0;
         int row = 0;
-        const QJsonValue detected = point.value(QLatin1String("detected"));
-        if (!wholeNumber(point.value(QLatin1String("_column")), 0, result.columns - 1, &column) ||
-            !wholeNumber(point.value(QLatin1String("_row")), 0, result.rows - 1, &row) ||
-            !detected.isBool())
+        if (!wholeNumber(point.column, 0, result.columns - 1, &column) ||
+            !wholeNumber(point.row, 0, result.rows - 1, &row) || !point.detected.isBool())
             return refused(Damaged, fileName);
+        ++result.shownMarks;
         ComparedResult::Cell &cell = result.cells[size_t(column + row * result.columns)];
         // A cell shown more than once counts as missed if any showing of it was missed.
-        if (!detected.toBool())
+        if (!point.detected.toBool())
             cell = ComparedResult::Missed;
         else if (cell == ComparedResult::Untested)
             cell = ComparedResult::Seen;
+    }
+    if (result.stopped) {
+        // The mark a stop took off the screen was shown, though never judged.
+        const QJsonValue dropped = own.value(QLatin1String("droppedMark"));
+        if (dropped.isObject() && !dropped.toObject().contains(QLatin1String("kind")))
+            ++result.shownMarks;
+        int planned = 0;
+        if (wholeNumber(own.value(QLatin1String("plannedMarks")), 1, result.columns * result.rows,
+                        &planned))
+            result.plannedMarks = std::max(planned, result.shownMarks);
     }
     return {std::move(result), QString()};
 }
 
 ReadResult readComparedResult(const QString &path)
 {
-    const QString name = QFileInfo(path).fileName();
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    // Looked at before reading, so that a file far beyond any export is neither read nor held.
+    if (info.isFile() && info.size() > MaxComparedFileBytes)
+        return refused(Damaged, name);
     QByteArray bytes;
     QString reason;
     if (!readRegularFile(path, &bytes, &reason))
@@ -168,17 +403,63 @@ bool underBlindSpot(int side, int columns, int rows, int column, int row)
     // Any 4:3 area gives the same cells; the one used is 4 by 3.
     constexpr double Width = 4;
     constexpr double Height = 3;
-    const BlindSpotSquare square = blindSpotSquare(Width, Height, side);
-    const double half = square.edge / 2;
+    const QRectF spot = blindSpotArea(Width, Height, side);
     const double cellWidth = Width / columns;
     const double cellHeight = Height / rows;
-    // A square edge on a cell's edge only touches it; the margin keeps rounding from
+    // An edge of the area on a cell's edge only touches it; the margin keeps rounding from
     // turning that into an overlap.
     constexpr double Margin = 1e-9;
-    return column * cellWidth < square.centreX + half - Margin &&
-           square.centreX - half < (column + 1) * cellWidth - Margin &&
-           row * cellHeight < square.centreY + half - Margin &&
-           square.centreY - half < (row + 1) * cellHeight - Margin;
+    return column * cellWidth < spot.right() - Margin &&
+           spot.left() < (column + 1) * cellWidth - Margin &&
+           row * cellHeight < spot.bottom() - Margin &&
+           spot.top() < (row + 1) * cellHeight - Margin;
+}
+
+std::vector<bool> clusteredCells(const std::vector<bool> &candidates, int columns, int rows)
+{
+    const size_t cells = size_t(columns) * size_t(rows);
+    std::vector<bool> clustered(cells);
+    // A row lies above the midline when its centre does not lie below it, and below when its
+    // centre does not lie above: with an odd number of rows, the middle one is in both halves.
+    const auto inHalf = [rows](int row, bool upper) {
+        return upper ? 2 * row + 1 <= rows : 2 * row + 1 >= rows;
+    };
+    for (const bool upper : {true, false}) {
+        std::vector<bool> visited(cells);
+        std::vector<int> group;
+        std::vector<int> stack;
+        for (size_t start = 0; start < cells && start < candidates.size(); ++start) {
+            if (!candidates[start] || visited[start] || !inHalf(int(start) / columns, upper))
+                continue;
+            group.clear();
+            stack.assign(1, int(start));
+            visited[start] = true;
+            while (!stack.empty()) {
+                const int at = stack.back();
+                stack.pop_back();
+                group.push_back(at);
+                const int column = at % columns;
+                const int row = at / columns;
+                for (int dr = -1; dr <= 1; ++dr) {
+                    for (int dc = -1; dc <= 1; ++dc) {
+                        const int c = column + dc;
+                        const int r = row + dr;
+                        if (c < 0 || c >= columns || r < 0 || r >= rows || !inHalf(r, upper))
+                            continue;
+                        const size_t next = size_t(c + r * columns);
+                        if (candidates[next] && !visited[next]) {
+                            visited[next] = true;
+                            stack.push_back(int(next));
+                        }
+                    }
+                }
+            }
+            if (group.size() >= size_t(ClusterCells))
+                for (const int cell : group)
+                    clustered[size_t(cell)] = true;
+        }
+    }
+    return clustered;
 }
 
 std::vector<ChangeMark> Comparison::changeMarks() const
@@ -203,7 +484,21 @@ std::vector<ChangeMark> Comparison::changeMarks() const
             break;
         }
     }
+    for (const int cell : verdictCells)
+        if (size_t(cell) < marks.size())
+            marks[size_t(cell)] = ChangeMark::Repeated;
     return marks;
+}
+
+std::vector<int> Comparison::listOrder() const
+{
+    std::vector<int> order = baseline;
+    if (mapLatest >= 0)
+        order.push_back(mapLatest);
+    for (int i = 0; i < int(results.size()); ++i)
+        if (std::find(order.begin(), order.end(), i) == order.end())
+            order.push_back(i);
+    return order;
 }
 
 Comparison compareResults(std::vector<ComparedResult> results)
@@ -214,65 +509,87 @@ Comparison compareResults(std::vector<ComparedResult> results)
     std::stable_sort(
         results.begin(), results.end(),
         [](const ComparedResult &a, const ComparedResult &b) { return a.start < b.start; });
-    c.side = results.front().side;
-    c.columns = results.front().columns;
-    c.rows = results.front().rows;
-    c.results = std::move(results);
+    // One test exported twice differs only in its id: the first chosen counts.
+    bool grouped = false;
+    for (ComparedResult &result : results) {
+        if (!c.results.empty() && c.results.back().start == result.start &&
+            c.results.back().side == result.side) {
+            if (!grouped)
+                c.duplicates.push_back(QStringList{c.results.back().fileName});
+            grouped = true;
+            c.duplicates.back() << result.fileName;
+            continue;
+        }
+        grouped = false;
+        c.results.push_back(std::move(result));
+    }
+    c.side = c.results.front().side;
+    c.columns = c.results.front().columns;
+    c.rows = c.results.front().rows;
     const size_t cells = size_t(c.columns) * size_t(c.rows);
-    std::vector<bool> blind(cells);
-    for (int r = 0; r < c.rows; ++r)
-        for (int col = 0; col < c.columns; ++col)
-            blind[size_t(col + r * c.columns)] = underBlindSpot(c.side, c.columns, c.rows, col, r);
+    const std::vector<bool> blind = blindSpotCells(c.side, c.columns, c.rows);
+
+    std::vector<int> usable;
+    for (int i = 0; i < int(c.results.size()); ++i)
+        if (!c.results[size_t(i)].reliabilityFailed)
+            usable.push_back(i);
+    c.ruleResults = int(usable.size());
+    c.leftOut = int(c.results.size() - usable.size());
 
     c.changes.assign(cells, CellChange::NotCompared);
-    if (c.results.size() >= 2) {
-        const ComparedResult &before = c.results[c.results.size() - 2];
-        const ComparedResult &latest = c.results.back();
+    if (usable.size() >= 2) {
+        c.baseline.assign(usable.begin(), usable.begin() + (usable.size() >= 3 ? 2 : 1));
+        c.mapLatest = usable.back();
+        const ComparedResult &latest = c.results[size_t(c.mapLatest)];
         for (size_t i = 0; i < cells; ++i) {
-            const auto was = before.cells[i];
-            const auto is = latest.cells[i];
             CellChange &change = c.changes[i];
-            if (blind[i])
+            if (blind[i]) {
                 change = CellChange::BlindSpot;
-            else if (was == ComparedResult::Untested || is == ComparedResult::Untested)
+                continue;
+            }
+            bool tested = latest.cells[i] != ComparedResult::Untested;
+            bool missedBefore = false;
+            for (const int b : c.baseline) {
+                const ComparedResult::Cell was = c.results[size_t(b)].cells[i];
+                tested = tested && was != ComparedResult::Untested;
+                missedBefore = missedBefore || was == ComparedResult::Missed;
+            }
+            const bool missedNow = latest.cells[i] == ComparedResult::Missed;
+            if (!tested)
                 change = CellChange::NotCompared;
-            else if (was == ComparedResult::Seen)
-                change = is == ComparedResult::Seen ? CellChange::SeenBoth : CellChange::NewMiss;
+            else if (!missedBefore)
+                change = missedNow ? CellChange::NewMiss : CellChange::SeenBoth;
             else
-                change = is == ComparedResult::Missed ? CellChange::PersistentMiss
-                                                      : CellChange::Recovered;
+                change = missedNow ? CellChange::PersistentMiss : CellChange::Recovered;
             c.newMisses += change == CellChange::NewMiss;
             c.persistentMisses += change == CellChange::PersistentMiss;
             c.recovered += change == CellChange::Recovered;
         }
     }
 
-    std::vector<const ComparedResult *> rule;
-    for (const ComparedResult &result : c.results)
-        if (!result.reliabilityFailed)
-            rule.push_back(&result);
-    c.ruleResults = int(rule.size());
-    c.leftOut = int(c.results.size() - rule.size());
-    if (rule.size() >= 3) {
-        int twice = 0;
-        int thrice = 0;
+    if (c.ruleResults >= ResultsForPossible) {
+        std::vector<bool> twice(cells);
+        std::vector<bool> thrice(cells);
         for (size_t i = 0; i < cells; ++i) {
-            if (blind[i] || rule[0]->cells[i] != ComparedResult::Seen ||
-                rule[1]->cells[i] != ComparedResult::Seen)
+            const auto state = [&](size_t k) { return c.results[size_t(usable[k])].cells[i]; };
+            if (blind[i] || state(0) != ComparedResult::Seen || state(1) != ComparedResult::Seen)
                 continue;
             int run = 0;
-            for (size_t k = rule.size(); k > 2 && rule[k - 1]->cells[i] == ComparedResult::Missed;
-                 --k)
+            for (size_t k = usable.size(); k > 2 && state(k - 1) == ComparedResult::Missed; --k)
                 ++run;
-            if (run >= 2) {
-                ++twice;
+            if (run >= 2)
                 c.repeated.push_back(int(i));
-            }
-            thrice += run >= 3;
+            twice[i] = run >= 2;
+            thrice[i] = run >= 3;
         }
-        c.verdict = thrice >= 3  ? Verdict::Strong
-                    : twice >= 3 ? Verdict::Possible
-                                 : Verdict::NoChange;
+        const std::vector<bool> possible = clusteredCells(twice, c.columns, c.rows);
+        const std::vector<bool> strong = clusteredCells(thrice, c.columns, c.rows);
+        for (size_t i = 0; i < cells; ++i)
+            if (possible[i])
+                c.verdictCells.push_back(int(i));
+        c.verdict = std::find(strong.begin(), strong.end(), true) != strong.end() ? Verdict::Strong
+                    : !c.verdictCells.empty() ? Verdict::Possible
+                                              : Verdict::NoChange;
     }
 
     c.missedTimes.assign(cells, 0);
@@ -295,8 +612,9 @@ Comparison compareResults(std::vector<ComparedResult> results)
 
 ComparisonLoad loadComparison(const QStringList &paths)
 {
+    const QString fewer = QStringLiteral("比較するには結果を2つ以上選んで下さい");
     if (paths.size() < 2)
-        return {std::nullopt, QStringLiteral("比較するには結果を2つ以上選んで下さい")};
+        return {std::nullopt, fewer};
     std::vector<ComparedResult> results;
     for (const QString &path : paths) {
         ReadResult read = readComparedResult(path);
@@ -308,9 +626,19 @@ ComparisonLoad loadComparison(const QStringList &paths)
             return {std::nullopt,
                     refusal(QStringLiteral("目または分割数が異なる結果は比較できません"),
                             read.result->fileName)};
+        if (read.result->sizeItem != first.sizeItem ||
+            read.result->brightnessItem != first.brightnessItem)
+            return {
+                std::nullopt,
+                refusal(QStringLiteral("マークのサイズまたは明るさが異なる結果は比較できません"),
+                        read.result->fileName)};
         results.push_back(std::move(*read.result));
     }
-    return {compareResults(std::move(results)), QString()};
+    Comparison comparison = compareResults(std::move(results));
+    if (comparison.results.size() < 2)
+        return {std::nullopt, refusal(QStringLiteral("同じ検査の結果です。") + fewer,
+                                      joinedNames(comparison.duplicates.front()))};
+    return {std::move(comparison), QString()};
 }
 
 namespace comparisontext {
@@ -326,28 +654,42 @@ QString title(const Comparison &comparison)
 
 QString mapCaption(const Comparison &comparison, const DateTimeFormats &formats)
 {
-    const auto &results = comparison.results;
-    if (results.size() < 2)
-        return QString();
-    return QStringLiteral("最新 (%1) と前回 (%2) の比較")
-        .arg(dateTimeText(results.back().start, formats),
-             dateTimeText(results[results.size() - 2].start, formats));
+    if (comparison.mapLatest < 0)
+        return comparison.results.size() < 2
+                   ? QString()
+                   : QStringLiteral("信頼性の確認で基準を超えなかった結果が2回分ないため、"
+                                    "図では比べていません");
+    QStringList baseline;
+    for (const int i : comparison.baseline)
+        baseline << dateTimeText(comparison.results[size_t(i)].start, formats);
+    const bool last = comparison.mapLatest + 1 == int(comparison.results.size());
+    return (last ? QStringLiteral("最新の結果 (%1) と基準 (%2) の比較")
+                 : QStringLiteral("判定に使える最新の結果 (%1) と基準 (%2) の比較"))
+        .arg(dateTimeText(comparison.results[size_t(comparison.mapLatest)].start, formats),
+             baseline.join(QStringLiteral("、")));
 }
 
 QStringList counts(const Comparison &comparison)
 {
-    return {QStringLiteral("新たに認識できなかった点: %1").arg(comparison.newMisses),
-            QStringLiteral("続けて認識できなかった点: %1").arg(comparison.persistentMisses),
-            QStringLiteral("認識できるようになった点: %1").arg(comparison.recovered)};
+    QStringList lines{
+        QStringLiteral("新たに認識できなかった点: %1").arg(comparison.newMisses),
+        QStringLiteral("続けて認識できなかった点: %1").arg(comparison.persistentMisses),
+        QStringLiteral("認識できるようになった点: %1").arg(comparison.recovered)};
+    if (!comparison.verdictCells.empty())
+        lines
+            << QStringLiteral("変化の判定の根拠になった点: %1").arg(comparison.verdictCells.size());
+    return lines;
 }
 
 QStringList legend()
 {
-    return {
-        QStringLiteral("太い黒の×: 新たに認識できなかった点"),
-        QStringLiteral("細い灰色の×: 続けて認識できなかった点"),
-        QStringLiteral("○: 認識できるようになった点"),
-        QStringLiteral("・: 比べられない点 (どちらかで検査していない点、盲点の四角にかかる点)")};
+    return {QStringLiteral("黒い四角に白の×: 変化の判定の根拠になった点 (基準のあと続けて"
+                           "認識できなかった、隣り合う3点以上のまとまり)"),
+            QStringLiteral("太い黒の×: 新たに認識できなかった点"),
+            QStringLiteral("細い灰色の×: 続けて認識できなかった点"),
+            QStringLiteral("○: 認識できるようになった点"),
+            QStringLiteral("・: 比べられない点 (どれかで検査していない点、盲点の範囲にかかる点)"),
+            QStringLiteral("灰色の枠: 盲点の範囲 (幅5.5°、高さ7.5°)")};
 }
 
 QString verdict(const Comparison &comparison)
@@ -356,8 +698,8 @@ QString verdict(const Comparison &comparison)
     case Verdict::TooFew:
         return comparison.leftOut > 0
                    ? QStringLiteral(
-                         "変化の判定には、信頼性の確認で基準を超えなかった結果が3回分以上必要です")
-                   : QStringLiteral("変化の判定には3回分以上の結果が必要です");
+                         "変化の判定には、信頼性の確認で基準を超えなかった結果が4回分以上必要です")
+                   : QStringLiteral("変化の判定には4回分以上の結果が必要です");
     case Verdict::NoChange:
         return QStringLiteral("くり返し現れる変化は見られません");
     case Verdict::Possible:
@@ -366,6 +708,17 @@ QString verdict(const Comparison &comparison)
         return QStringLiteral("変化の疑いが強くなっています");
     }
     return QString();
+}
+
+QString needsNote(const Comparison &comparison)
+{
+    if (comparison.ruleResults >= ResultsForStrong)
+        return QString();
+    if (comparison.ruleResults == ResultsForPossible)
+        return QStringLiteral("変化の疑いが強いかどうかの判定には5回分以上の結果が必要です。");
+    return QStringLiteral("最初の2回分を基準とするため、「変化の可能性があります」の判定には"
+                          "4回分以上、「変化の疑いが強くなっています」の判定には5回分以上の"
+                          "結果が必要です。");
 }
 
 QString advice(const Comparison &comparison)
@@ -397,6 +750,15 @@ QString leftOutNote(const Comparison &comparison, const DateTimeFormats &formats
         .arg(dates.join(QStringLiteral("、")));
 }
 
+QString duplicatesNote(const Comparison &comparison)
+{
+    QString note;
+    for (const QStringList &names : comparison.duplicates)
+        note += QStringLiteral("同じ検査の結果が重ねて選ばれたため、1回分として数えています (%1)。")
+                    .arg(joinedNames(names));
+    return note;
+}
+
 QStringList resultLines(const Comparison &comparison, const DateTimeFormats &formats)
 {
     QStringList lines;
@@ -408,6 +770,17 @@ QStringList resultLines(const Comparison &comparison, const DateTimeFormats &for
                            .arg(point.missed)
                            .arg(point.tested)
                            .arg(QString::number(point.share() * 100, 'f', 1), result.fileName);
+        const auto &baseline = comparison.baseline;
+        if (std::find(baseline.begin(), baseline.end(), int(i)) != baseline.end())
+            line += QStringLiteral("  [基準]");
+        if (int(i) == comparison.mapLatest)
+            line += QStringLiteral("  [最新]");
+        if (result.stopped)
+            line += result.plannedMarks > 0
+                        ? QStringLiteral("  [中断: 予定の%1点中%2点を表示]")
+                              .arg(result.plannedMarks)
+                              .arg(result.shownMarks)
+                        : QStringLiteral("  [中断: %1点を表示]").arg(result.shownMarks);
         if (result.reliabilityFailed)
             line += QStringLiteral("  [判定に使用せず]");
         lines << line;
@@ -415,9 +788,14 @@ QStringList resultLines(const Comparison &comparison, const DateTimeFormats &for
     return lines;
 }
 
+QString moreResults(int count)
+{
+    return QStringLiteral("ほか%1件").arg(count);
+}
+
 QString trendCaption(const Comparison &comparison)
 {
-    QString caption = QStringLiteral("認識できなかった点の割合の推移 (盲点の四角にかかる点を除く)");
+    QString caption = QStringLiteral("認識できなかった点の割合の推移 (盲点の範囲にかかる点を除く)");
     if (comparison.leftOut > 0)
         caption += QStringLiteral("  白抜きの点: 変化の判定に使っていない結果");
     return caption;

@@ -62,8 +62,26 @@ void drawFrame(QPainter &painter, const QRect &frame, int lineWidth)
 
 } // namespace
 
+int timesTextPixels(const QFont &font, int cellWidth, int cellHeight, int most)
+{
+    const int digits = int(QString::number(std::max(1, most)).size());
+    QFont sized(font);
+    // Digits of k and n at their widest and the slash, with a pixel free on either side.
+    for (int pixels = std::min(cellWidth, cellHeight) / 3; pixels > 0; --pixels) {
+        sized.setPixelSize(pixels);
+        const QFontMetrics metrics(sized);
+        int digit = 0;
+        for (char d = '0'; d <= '9'; ++d)
+            digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(d)));
+        const int width = 2 * digits * digit + metrics.horizontalAdvance(QLatin1Char('/'));
+        if (width <= cellWidth - 2 && metrics.height() <= cellHeight)
+            return pixels;
+    }
+    return 0;
+}
+
 void drawTimesMap(QPainter &painter, const Geometry &geometry, const PictureArea &area,
-                  const Comparison &comparison, const QFont &font)
+                  const Comparison &comparison, const QFont &font, int minTextPixels)
 {
     const bool p = area.onPrinter;
     const int columns = comparison.columns;
@@ -74,12 +92,23 @@ void drawTimesMap(QPainter &painter, const Geometry &geometry, const PictureArea
     const auto top = [&](int r) { return area.origin.y() + geometry.CmToPixelsY(p, r * ch); };
 
     painter.save();
+    // The narrowest cell decides, so that every cell gets the same size of text.
+    int cellWidth = std::numeric_limits<int>::max();
+    int cellHeight = std::numeric_limits<int>::max();
+    for (int c = 0; c < columns; ++c)
+        cellWidth = std::min(cellWidth, left(c + 1) - left(c));
+    for (int r = 0; r < rows; ++r)
+        cellHeight = std::min(cellHeight, top(r + 1) - top(r));
+    const int most =
+        comparison.testedTimes.empty()
+            ? 0
+            : *std::max_element(comparison.testedTimes.begin(), comparison.testedTimes.end());
+    const int textPixels = timesTextPixels(font, cellWidth, cellHeight, most);
     QFont small(font);
-    const int cellPixels = std::min(left(1) - left(0), top(1) - top(0));
-    small.setPixelSize(std::max(1, cellPixels / 3));
+    small.setPixelSize(std::max(1, textPixels));
     painter.setFont(small);
     // Text of fewer pixels than this cannot be read; the shade alone tells.
-    const bool withText = cellPixels / 3 >= 7;
+    const bool withText = textPixels >= minTextPixels;
     std::vector<ChangeMark> dots(size_t(columns) * size_t(rows), ChangeMark::None);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
@@ -106,12 +135,12 @@ void drawTimesMap(QPainter &painter, const Geometry &geometry, const PictureArea
     ChangeMap(geometry, area, comparison.side, columns, rows).paintOn(painter, dots);
 }
 
-void drawTrend(QPainter &painter, const QRect &rect, const Comparison &comparison,
-               const QFont &font, const DateTimeFormats &formats, int lineWidth)
+std::vector<QPointF> drawTrend(QPainter &painter, const QRect &rect, const Comparison &comparison,
+                               const QFont &font, const DateTimeFormats &formats, int lineWidth)
 {
     const std::vector<TrendPoint> &trend = comparison.trend;
     if (trend.empty() || rect.isEmpty())
-        return;
+        return {};
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setFont(font);
@@ -133,7 +162,7 @@ void drawTrend(QPainter &painter, const QRect &rect, const Comparison &compariso
                      rect.height() - 3 * th);
     if (plot.width() <= 0 || plot.height() <= 0) {
         painter.restore();
-        return;
+        return {};
     }
     const auto yOf = [&](double share) { return plot.bottom() - share / top * plot.height(); };
 
@@ -196,6 +225,7 @@ void drawTrend(QPainter &painter, const QRect &rect, const Comparison &compariso
         }
     }
     painter.restore();
+    return {line.begin(), line.end()};
 }
 
 ComparisonPageLayout drawComparisonPage(QPainter &painter, const QSize &page,
@@ -224,15 +254,30 @@ ComparisonPageLayout drawComparisonPage(QPainter &painter, const QSize &page,
 
     // What the text below the pictures needs, so that the pictures take what is left.
     painter.setFont(text);
-    const QString advice = comparisontext::advice(comparison);
-    const QString note = comparisontext::leftOutNote(comparison, formats);
+    const QStringList notes{comparisontext::needsNote(comparison),
+                            comparisontext::advice(comparison),
+                            comparisontext::leftOutNote(comparison, formats),
+                            comparisontext::duplicatesNote(comparison)};
     const QStringList underMap = comparisontext::counts(comparison) + comparisontext::legend();
-    const int underMapHeight = int(underMap.size()) * l.step + l.step / 2;
-    const int verdictHeight = l.step + textBlockHeight(painter, width, advice) +
-                              textBlockHeight(painter, width, note) + l.step / 2;
+    // Beside the "k of n" map the lines under the change map keep to its half of the page.
+    int underMapHeight = l.step / 2;
+    for (const QString &line : underMap)
+        underMapHeight +=
+            std::max(l.step, textBlockHeight(painter, trend ? width / 2 : width, line));
+    const int trendCaptionHeight =
+        trend ? textBlockHeight(painter, width, comparisontext::trendCaption(comparison)) : 0;
+    int verdictHeight = l.step / 2;
+    for (const QString &line : notes)
+        verdictHeight += textBlockHeight(painter, width, line);
+    painter.setFont(bold);
+    verdictHeight += textBlockHeight(painter, width, comparisontext::verdict(comparison));
+    painter.setFont(text);
     const QStringList results = comparisontext::resultLines(comparison, formats);
+    const std::vector<int> order = comparison.listOrder();
     // Room is kept for the list of a dozen results; a longer one is cut and counted.
-    const int resultRows = std::min<int>(int(results.size()), 12);
+    int listHeight = order.size() > 12 ? l.step : 0;
+    for (size_t n = 0; n < order.size() && n < 12; ++n)
+        listHeight += textBlockHeight(painter, width, results.at(order[n]));
 
     int y = 0;
     painter.setFont(bold);
@@ -242,8 +287,10 @@ ComparisonPageLayout drawComparisonPage(QPainter &painter, const QSize &page,
     y += textBlock(painter, 0, y, width, comparisontext::mapCaption(comparison, formats));
     y += l.step / 2 + lineWidth;
 
-    const int fixedBelow = underMapHeight + (trend ? 2 * l.step : 0) + verdictHeight +
-                           resultRows * l.step + 2 * lineWidth;
+    // The maps' frames, the gaps around the lines under them, the trend's caption and the gap
+    // after it, the verdict with its notes, and the list.
+    const int fixedBelow = 2 * lineWidth + l.step / 2 + underMapHeight +
+                           (trend ? trendCaptionHeight + l.step : 0) + verdictHeight + listHeight;
     const int room = std::max(0, l.footerTop - y - fixedBelow);
     const int gap = l.step;
     int mapWidth = 0;
@@ -270,7 +317,7 @@ ComparisonPageLayout drawComparisonPage(QPainter &painter, const QSize &page,
     y = l.changeMap.bottom() + 1 + lineWidth + l.step / 4;
     int rowY = y;
     for (const QString &line : underMap)
-        rowY += textBlock(painter, 0, rowY, std::max(1, mapWidth + gap / 2), line);
+        rowY += textBlock(painter, 0, rowY, trend ? std::max(1, mapWidth + gap / 2) : width, line);
     if (trend)
         textBlock(painter, l.timesMap.left(), y, mapWidth, comparisontext::timesCaption());
     y = std::max(rowY, y + underMapHeight) + l.step / 4;
@@ -285,20 +332,23 @@ ComparisonPageLayout drawComparisonPage(QPainter &painter, const QSize &page,
     painter.setFont(bold);
     y += textBlock(painter, 0, y, width, comparisontext::verdict(comparison));
     painter.setFont(text);
-    y += textBlock(painter, 0, y, width, advice);
-    y += textBlock(painter, 0, y, width, note);
+    for (const QString &line : notes)
+        y += textBlock(painter, 0, y, width, line);
     y += l.step / 2;
 
-    // The list of results goes as far as the page allows; the rest is counted.
-    for (qsizetype i = 0; i < results.size(); ++i) {
-        const bool last = y + 2 * l.step > l.footerTop;
-        if (last && i + 1 < results.size()) {
-            textBlock(painter, 0, y, width, QStringLiteral("ほか%1件").arg(results.size() - i));
+    // The list goes as far as the page allows, the results the map compares first; the rest is
+    // counted on a line of its own, for which room is kept.
+    for (size_t n = 0; n < order.size(); ++n) {
+        const QString &line = results.at(order[n]);
+        const int below = y + textBlockHeight(painter, width, line);
+        const bool final = n + 1 == order.size();
+        if (below > l.footerTop || (!final && below + l.step > l.footerTop)) {
+            l.more = comparisontext::moreResults(int(order.size() - n));
+            textBlock(painter, 0, y, width, l.more);
             break;
         }
-        if (y + l.step > l.footerTop)
-            break;
-        y += textBlock(painter, 0, y, width, results.at(i));
+        y += textBlock(painter, 0, y, width, line);
+        l.listed.push_back(order[n]);
     }
 
     QFont footer(font);

@@ -261,6 +261,9 @@ QByteArray ovfxExport(const TestRecord &record, const OvfxExportInfo &info)
     if (stopped && record.dropped)
         own.insert(QStringLiteral("droppedMark"),
                    droppedMark(record.presentations.at(*record.dropped)));
+    // A stopped test says how much of it was meant to be shown; a completed one showed it all.
+    if (stopped)
+        own.insert(QStringLiteral("plannedMarks"), record.plannedGridMarks);
 
     QJsonObject document{
         {QStringLiteral("ovfxVersion"), QStringLiteral("0.5.0")},

@@ -40,8 +40,8 @@ private slots:
     void sizes();
     void shapes_data();
     void shapes();
-    void blindSpotAndCross_asResultPicture_data();
-    void blindSpotAndCross_asResultPicture();
+    void blindSpotFrameAndCross_data();
+    void blindSpotFrameAndCross();
     void imageAndPainter_samePixels_data();
     void imageAndPainter_samePixels();
 };
@@ -55,13 +55,19 @@ void TestChangeMap::sizes_data()
     QTest::addColumn<int>("arm");
     QTest::addColumn<int>("bold");
     QTest::addColumn<int>("thin");
-    // Cells of 60 pixels: arms of 18, pens of the 3 and 1 pixels least.
-    QTest::newRow("screen, 8 columns") << false << 96 << QSize(480, 360) << 8 << 18 << 3 << 1;
+    QTest::addColumn<int>("box");
+    // Cells of 60 pixels: arms of 18, pens of the 3 and 1 pixels least, the square 18 + 3.
+    QTest::newRow("screen, 8 columns") << false << 96 << QSize(480, 360) << 8 << 18 << 3 << 1 << 21;
     // 0.7 mm and 0.25 mm at 600 pixels per inch.
-    QTest::newRow("printer, 8 columns") << true << 600 << QSize(2400, 1800) << 8 << 90 << 17 << 6;
+    QTest::newRow("printer, 8 columns")
+        << true << 600 << QSize(2400, 1800) << 8 << 90 << 17 << 6 << 107;
+    // Cells of 10 pixels: the square keeps a pixel of the cell free on either side.
+    QTest::newRow("screen, 40 columns") << false << 96 << QSize(400, 300) << 40 << 3 << 1 << 1 << 3;
     // Cells of 2 pixels: the pens narrow to what the arm allows.
-    QTest::newRow("screen, 200 columns") << false << 96 << QSize(400, 300) << 200 << 1 << 1 << 1;
-    QTest::newRow("printer, 200 columns") << true << 600 << QSize(2400, 1800) << 200 << 4 << 2 << 2;
+    QTest::newRow("screen, 200 columns")
+        << false << 96 << QSize(400, 300) << 200 << 1 << 1 << 1 << 1;
+    QTest::newRow("printer, 200 columns")
+        << true << 600 << QSize(2400, 1800) << 200 << 4 << 2 << 2 << 4;
 }
 
 void TestChangeMap::sizes()
@@ -75,6 +81,7 @@ void TestChangeMap::sizes()
     QTEST(map.sizes().arm, "arm");
     QTEST(map.sizes().bold, "bold");
     QTEST(map.sizes().thin, "thin");
+    QTEST(map.sizes().box, "box");
 }
 
 void TestChangeMap::shapes_data()
@@ -105,6 +112,11 @@ void TestChangeMap::shapes_data()
         << ChangeMark::NotCompared
         << QList<QPoint>{{0, 0}, {1, 1}, {-1, -1}, {2, 0}, {0, -2}, {18, 18}}
         << QList<QRgb>{B, B, B, W, W, W};
+    QTest::newRow("behind the verdict: a white ✕ on a black square")
+        << ChangeMark::Repeated
+        << QList<QPoint>{{0, 0},   {10, 10},   {18, 18}, {-18, 18}, {10, 0}, {0, -10}, {19, 19},
+                         {21, 21}, {-21, -21}, {21, 0},  {-21, 5},  {22, 0}, {0, 22},  {-22, -22}}
+        << QList<QRgb>{W, W, W, W, B, B, B, B, B, B, B, W, W, W};
     QTest::newRow("seen in both: nothing")
         << ChangeMark::None << QList<QPoint>{{0, 0}, {18, 18}, {18, 0}, {1, 1}}
         << QList<QRgb>{W, W, W, W};
@@ -136,21 +148,26 @@ void TestChangeMap::shapes()
     }
 }
 
-void TestChangeMap::blindSpotAndCross_asResultPicture_data()
+void TestChangeMap::blindSpotFrameAndCross_data()
 {
     QTest::addColumn<bool>("onPrinter");
     QTest::addColumn<int>("side");
-    QTest::newRow("screen, right eye") << false << 0;
-    QTest::newRow("screen, left eye") << false << 1;
-    QTest::newRow("printer, left eye") << true << 1;
+    QTest::addColumn<QRect>("frame"); // the blind spot's area in pixels, both corners included
+    // 1200 by 900 pixels from (0, 90): 31.75 cm wide, seen from 29.62 cm; the area from
+    // 0.711 to 0.808 of the width and from 0.451 to 0.614 of the height.
+    QTest::newRow("screen, right eye") << false << 0 << QRect(QPoint(853, 496), QPoint(968, 642));
+    QTest::newRow("screen, left eye") << false << 1 << QRect(QPoint(231, 496), QPoint(346, 642));
+    QTest::newRow("printer, left eye") << true << 1 << QRect(QPoint(231, 496), QPoint(346, 642));
 }
 
-// The map marks the blind spot and the fixation with the result picture's own square and cross.
-void TestChangeMap::blindSpotAndCross_asResultPicture()
+// The map marks the blind spot with a grey frame round its area, and the fixation with the
+// result picture's own cross.
+void TestChangeMap::blindSpotFrameAndCross()
 {
     QFETCH(bool, onPrinter);
     QFETCH(int, side);
-    const Geometry g = resolutions(QPoint(96, 96), QPoint(600, 600));
+    QFETCH(QRect, frame);
+    const Geometry g = resolutions(QPoint(96, 96), QPoint(96, 96));
     const PictureArea area = areaOf(g, onPrinter, QPoint(0, 90), QSize(1200, 900));
     const ChangeMap map(g, area, side, 8, 6);
     const ResultPicture picture(g, area, {side, 8, 6, 8});
@@ -158,13 +175,20 @@ void TestChangeMap::blindSpotAndCross_asResultPicture()
     map.forEachFill({}, [&mapFills](const Fill &fill) { mapFills << fill; });
     QList<Fill> pictureFills;
     picture.forEachFill({}, [&pictureFills](const Fill &fill) { pictureFills << fill; });
-    QCOMPARE(mapFills.size(), pictureFills.size());
-    for (qsizetype i = 0; i < mapFills.size(); ++i) {
-        QCOMPARE(mapFills.at(i).rect, pictureFills.at(i).rect);
-        QCOMPARE(mapFills.at(i).colour, pictureFills.at(i).colour);
+    QCOMPARE(mapFills.size(), 8);
+    QRect outline;
+    for (qsizetype i = 0; i < 4; ++i) {
+        QCOMPARE(mapFills.at(i).colour, colours::Grey);
+        outline |= mapFills.at(i).rect;
     }
-    QCOMPARE(mapFills.first().colour, colours::Grey);
-    QCOMPARE(mapFills.first().rect.center().x() > 600, side == 0);
+    QCOMPARE(outline, frame);
+    // Two pixels of the thin pen, inside the area's edges: the middle stays open.
+    QCOMPARE(mapFills.at(0).rect.height(), 2);
+    QCOMPARE(mapFills.at(2).rect.width(), 2);
+    for (qsizetype i = 0; i < 4; ++i) {
+        QCOMPARE(mapFills.at(4 + i).rect, pictureFills.at(1 + i).rect);
+        QCOMPARE(mapFills.at(4 + i).colour, colours::Red);
+    }
 }
 
 void TestChangeMap::imageAndPainter_samePixels_data()
@@ -188,7 +212,7 @@ void TestChangeMap::imageAndPainter_samePixels()
     const ChangeMap map(g, areaOf(g, onPrinter, QPoint(-3, -2), size), 1, columns, rows);
     std::vector<ChangeMark> marks(size_t(columns * rows));
     for (size_t i = 0; i < marks.size(); ++i)
-        marks[i] = ChangeMark(i % 5);
+        marks[i] = ChangeMark(i % 6);
     QImage written = whiteImage(size);
     map.drawOn(written, marks);
     QImage painted = whiteImage(size);

@@ -134,6 +134,9 @@ private slots:
     void refused_nothingChanges();
     void cancelled_nothingHappens();
     void printFailure_saysWhy();
+    void sameTestTwice_countedOnceAndSaid();
+    void latestLeftOut_mapSaysWhichIsShown();
+    void drawnAtScreenRatio();
 };
 
 void TestCompareWindow::menuItem_rightAfterLoad()
@@ -163,7 +166,8 @@ void TestCompareWindow::threeResults_verdictTrendAndOnePagePrint()
     QVERIFY(f.seen.shown);
     QCOMPARE(f.platform.modalDialogs.size(), 1);
     QCOMPARE(f.seen.title, QStringLiteral("結果の比較"));
-    QCOMPARE(f.seen.verdict, QStringLiteral("くり返し現れる変化は見られません"));
+    // Two of the three are the baseline: the rule needs a fourth.
+    QCOMPARE(f.seen.verdict, QStringLiteral("変化の判定には4回分以上の結果が必要です"));
     QCOMPARE(f.seen.counts,
              QStringLiteral("新たに認識できなかった点: 3\n続けて認識できなかった点: 1\n"
                             "認識できるようになった点: 1"));
@@ -202,9 +206,10 @@ void TestCompareWindow::fiveResults_strongVerdictAndAdvice()
     compareItem(f.form)->trigger();
     QCOMPARE(f.seen.verdict, QStringLiteral("変化の疑いが強くなっています"));
     QVERIFY(f.seen.advice.contains(QStringLiteral("眼科の受診をお勧めします。")));
+    // Against the baseline the cluster is new, and it is what the verdict rests on.
     QCOMPARE(f.seen.counts,
-             QStringLiteral("新たに認識できなかった点: 0\n続けて認識できなかった点: 3\n"
-                            "認識できるようになった点: 0"));
+             QStringLiteral("新たに認識できなかった点: 3\n続けて認識できなかった点: 0\n"
+                            "認識できるようになった点: 0\n変化の判定の根拠になった点: 3"));
 }
 
 void TestCompareWindow::reliabilityLeftOut_saidInWindow()
@@ -223,7 +228,7 @@ void TestCompareWindow::reliabilityLeftOut_saidInWindow()
                             "表示していますが変化の判定には使っていません。"));
     QCOMPARE(
         f.seen.verdict,
-        QStringLiteral("変化の判定には、信頼性の確認で基準を超えなかった結果が3回分以上必要です"));
+        QStringLiteral("変化の判定には、信頼性の確認で基準を超えなかった結果が4回分以上必要です"));
 }
 
 // A screen 600 pixels high holds the window, whose verdict comes into view by scrolling.
@@ -331,6 +336,124 @@ void TestCompareWindow::printFailure_saysWhy()
                  f.seen.messages.at(0).size() > 12,
              qPrintable(f.seen.messages.at(0)));
     QVERIFY(!QFile::exists(pdf));
+}
+
+// The same export chosen under two names counts once, and the window names both files.
+void TestCompareWindow::sameTestTwice_countedOnceAndSaid()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    QList<OvfxFixture> tests = growingCluster();
+    OvfxFixture again = tests.at(1);
+    again.id = QStringLiteral("9a0b1c2d-3e4f-4a5b-8c6d-7e8f9a0b1c2d");
+    tests.append(again);
+    QVERIFY(f.choose(exports(tests)));
+    QString duplicates;
+    bool shown = false;
+    QString title;
+    f.platform.modalScript.enqueue([&](QDialog *dialog) {
+        auto *window = qobject_cast<CompareWindow *>(dialog);
+        if (!window)
+            return int(QDialog::Rejected);
+        duplicates = window->DuplicatesLabel->text();
+        shown = !window->DuplicatesLabel->isHidden();
+        title = window->findChild<QLabel *>(QStringLiteral("TitleLabel"))->text();
+        return int(QDialog::Rejected);
+    });
+    compareItem(f.form)->trigger();
+    QVERIFY(shown);
+    QCOMPARE(duplicates, QStringLiteral("同じ検査の結果が重ねて選ばれたため、1回分として数えて"
+                                        "います (2.ovfx.json、4.ovfx.json)。"));
+    QCOMPARE(title, QStringLiteral("右目 横8分割,縦6分割 3件の結果の比較"));
+}
+
+// With the latest result's checks failed, the map shows the one before it and says so; the
+// list marks the baseline and the result shown.
+void TestCompareWindow::latestLeftOut_mapSaysWhichIsShown()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    QList<OvfxFixture> tests = growingCluster();
+    OvfxFixture failed;
+    failed.start = ovfxStart(20);
+    failed.checks = true;
+    failed.reliabilityFailed = true;
+    tests.append(failed);
+    QVERIFY(f.choose(exports(tests)));
+    QString caption;
+    QString results;
+    f.platform.modalScript.enqueue([&](QDialog *dialog) {
+        auto *window = qobject_cast<CompareWindow *>(dialog);
+        if (!window)
+            return int(QDialog::Rejected);
+        caption = window->findChild<QLabel *>(QStringLiteral("MapCaptionLabel"))->text();
+        results = window->ResultsLabel->text();
+        return int(QDialog::Rejected);
+    });
+    compareItem(f.form)->trigger();
+    QCOMPARE(caption, QStringLiteral("判定に使える最新の結果 (2026/12/15 10:03:27) と基準 "
+                                     "(2026/10/15 10:03:27、2026/11/15 10:03:27) の比較"));
+    const QStringList lines = results.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines.at(0).endsWith(QStringLiteral("1.ovfx.json  [基準]")));
+    QVERIFY(lines.at(1).endsWith(QStringLiteral("2.ovfx.json  [基準]")));
+    QVERIFY(lines.at(2).endsWith(QStringLiteral("3.ovfx.json  [最新]")));
+    QVERIFY(lines.at(3).endsWith(QStringLiteral("4.ovfx.json  [判定に使用せず]")));
+}
+
+// The maps and the trend are drawn in the screen's device pixels: at a scale of 1.5 or 2 (the
+// test runs again under QT_SCALE_FACTOR) the map is the map drawn at that many pixels, not the
+// map of the widget's pixels enlarged.
+void TestCompareWindow::drawnAtScreenRatio()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    QVERIFY(f.choose(exports(growingCluster())));
+    qreal ratio = 0;
+    QImage map;
+    QSize mapSize;
+    Comparison shown;
+    QList<QPair<QImage, QSize>> others;
+    f.platform.modalScript.enqueue([&](QDialog *dialog) {
+        auto *window = qobject_cast<CompareWindow *>(dialog);
+        if (!window)
+            return int(QDialog::Rejected);
+        window->show();
+        if (QTest::qWaitForWindowExposed(window)) {
+            ratio = window->devicePixelRatioF();
+            map = window->ChangeMapView->image();
+            mapSize = window->ChangeMapView->size();
+            shown = window->comparison();
+            for (const DrawingView *view : {window->TimesMapView, window->TrendView})
+                others.append({view->image(), view->size()});
+        }
+        window->hide();
+        return int(QDialog::Rejected);
+    });
+    compareItem(f.form)->trigger();
+    QVERIFY(ratio > 0);
+    bool scaled = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
+    if (scaled)
+        QCOMPARE(ratio, factor);
+    QCOMPARE(map.size(), mapSize * ratio);
+    QCOMPARE(map.devicePixelRatio(), ratio);
+    // The same map drawn straight at the device's pixels.
+    const Geometry units = atPixelRatio(f.form.units(), ratio);
+    QImage expected(map.size(), QImage::Format_RGB32);
+    expected.fill(colours::White);
+    ChangeMap(units,
+              {false, QPoint(0, 0), units.PixelsToCmX(map.width(), false),
+               units.PixelsToCmY(map.height(), false)},
+              shown.side, shown.columns, shown.rows)
+        .drawOn(expected, shown.changeMarks());
+    map.setDevicePixelRatio(1);
+    QCOMPARE(map, expected);
+    QCOMPARE(others.size(), 2);
+    for (const auto &[image, size] : std::as_const(others)) {
+        QCOMPARE(image.size(), size * ratio);
+        QCOMPARE(image.devicePixelRatio(), ratio);
+    }
 }
 
 QTEST_MAIN(TestCompareWindow)

@@ -1,6 +1,7 @@
 // The comparison reads what the export writes: whole scripted tests, exported as the program
 // exports them, read back cell by cell and compared.
 
+#include "model/presentationlist.h"
 #include "results/comparison.h"
 #include "scriptedexports.h"
 
@@ -112,6 +113,16 @@ void TestComparisonExports::readsWhatWasShown()
     QCOMPARE(cellsIn(r, ComparedResult::Seen), shown - missed);
     QCOMPARE(cellsIn(r, ComparedResult::Untested).size(),
              setup.columns * setup.rows - shown.size());
+
+    // A stopped test says so, and how many of its grid marks were shown: the mark the stop
+    // took off the screen too.
+    const bool stopped = script.stopAfter >= 0;
+    QCOMPARE(r.stopped, stopped);
+    QCOMPARE(r.shownMarks, int(exported.shown.size()) + (stopped ? 1 : 0));
+    QCOMPARE(r.plannedMarks,
+             stopped ? int(candidateEntries(mask, setup.columns, setup.rows).size()) : 0);
+    if (stopped)
+        QCOMPARE(r.plannedMarks, 48);
 }
 
 void TestComparisonExports::growingCluster()
@@ -126,7 +137,8 @@ void TestComparisonExports::growingCluster()
     QCOMPARE(c.newMisses, 3);
     QCOMPARE(c.persistentMisses, 1);
     QCOMPARE(c.recovered, 1);
-    QCOMPARE(c.verdict, Verdict::NoChange);
+    // Three results are too few for the rule: the first two are the baseline.
+    QCOMPARE(c.verdict, Verdict::TooFew);
     QCOMPARE(c.trend.size(), size_t(3));
     QCOMPARE(c.trend[2].missed, 4);
     QCOMPARE(c.trend[2].tested, 44);

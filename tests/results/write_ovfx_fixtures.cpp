@@ -34,6 +34,17 @@ int main(int argc, char **argv)
     checked.reliabilityFailed = true;
     fixtures << qMakePair(QStringLiteral("checks-failed"), checked);
 
+    // Stopped at its sixth mark: the first five judged, the sixth dropped, the rest not shown.
+    OvfxFixture stopped;
+    stopped.start = ovfxStart(16);
+    stopped.stopped = true;
+    stopped.dropped = QPoint(5, 0);
+    stopped.planned = 48;
+    stopped.missed = {QPoint(1, 0)};
+    for (int i = 5; i < 48; ++i)
+        stopped.untested << QPoint(i % 8, i / 8);
+    fixtures << qMakePair(QStringLiteral("stopped"), stopped);
+
     OvfxFixture foreign;
     foreign.start = ovfxStart(15);
     foreign.software = QStringLiteral("OtherField");

@@ -29,6 +29,13 @@ struct OvfxFixture
     bool reliabilityFailed = false; ///< with checks: the cut-offs were crossed
     QString software = QStringLiteral("Pomerand");
     QString id = QStringLiteral("4f6c8a2e-1d3b-4c5a-9e7f-0a1b2c3d4e5f");
+    QString size = QStringLiteral("1/8");      ///< the size box's item
+    QString brightness = QStringLiteral("白"); ///< the brightness box's item
+    /// Stopped with this cell on screen, of planned grid marks (0: not written); the cells
+    /// after it in row order were not shown and belong in untested.
+    bool stopped = false;
+    QPoint dropped;
+    int planned = 0;
 
     int rows() const { return columns * 3 / 4; }
 };
@@ -108,17 +115,25 @@ inline QJsonObject ovfxDocument(const OvfxFixture &f)
         {QStringLiteral("areaWidthCm"), w},
         {QStringLiteral("areaHeightCm"), h},
         {QStringLiteral("screenResolutionPpi"), QJsonArray{96, 96}},
-        {QStringLiteral("sizeItem"), QStringLiteral("1/8")},
-        {QStringLiteral("brightnessItem"), QStringLiteral("白")},
+        {QStringLiteral("sizeItem"), f.size},
+        {QStringLiteral("brightnessItem"), f.brightness},
         {QStringLiteral("region"), QStringLiteral("全体")},
         {QStringLiteral("thinning"), false},
         {QStringLiteral("randomOrder"), true},
         {QStringLiteral("intervalMs"), 2000},
-        {QStringLiteral("stopped"), false},
+        {QStringLiteral("stopped"), f.stopped},
         {QStringLiteral("reliabilityChecks"), f.checks},
         {QStringLiteral("viewingDistance"),
          QStringLiteral("derived from the blind-spot step (calibration square a quarter of the "
                         "test-area width from the cross taken at 15 degrees), not measured")}};
+
+    if (f.stopped) {
+        own.insert(QStringLiteral("droppedMark"),
+                   QJsonObject{{QStringLiteral("column"), f.dropped.x()},
+                               {QStringLiteral("row"), f.dropped.y()}});
+        if (f.planned > 0)
+            own.insert(QStringLiteral("plannedMarks"), f.planned);
+    }
 
     QJsonObject document{
         {QStringLiteral("ovfxVersion"), QStringLiteral("0.5.0")},
