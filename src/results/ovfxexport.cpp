@@ -120,13 +120,42 @@ QJsonObject point(const Presentation &shown, double distanceCm)
         point.insert(QStringLiteral("_column"), shown.column);
         point.insert(QStringLiteral("_row"), shown.row);
     }
-    if (shown.kind == PresentationKind::Fixation || shown.kind == PresentationKind::Blank ||
-        shown.kind == PresentationKind::Reshown)
+    // In the format a catch trial is a mark in the blind spot, and one seen is a fixation loss;
+    // a tick that shows nothing and a cell shown again are told apart by _kind alone. A repeat
+    // is the retest of a cell missed before.
+    if (shown.kind == PresentationKind::Fixation)
         point.insert(QStringLiteral("catchTrial"), true);
-    if (shown.kind == PresentationKind::Reshown || shown.kind == PresentationKind::Retest)
+    if (shown.kind == PresentationKind::Retest)
         point.insert(QStringLiteral("repeat"), true);
     return point;
 }
+
+// The counts of the format's reliability indices, taken from the points as they are written.
+struct CatchCounts
+{
+    int catchTrials = 0;     // marks in the blind spot
+    int catchTrialsSeen = 0; // of them clicked: fixation losses
+    int clicksAtNothing = 0; // ticks that showed nothing, clicked
+    int marksSeen = 0;       // grid marks, cells shown again and retests, clicked
+
+    void add(const Presentation &shown)
+    {
+        switch (shown.kind) {
+        case PresentationKind::Fixation:
+            ++catchTrials;
+            catchTrialsSeen += shown.answered;
+            break;
+        case PresentationKind::Blank:
+            clicksAtNothing += shown.answered;
+            break;
+        case PresentationKind::Grid:
+        case PresentationKind::Reshown:
+        case PresentationKind::Retest:
+            marksSeen += shown.answered;
+            break;
+        }
+    }
+};
 
 void insertRate(QJsonObject &reliability, const QString &name, const CheckTally &tally)
 {
@@ -228,14 +257,13 @@ QByteArray ovfxExport(const TestRecord &record, const OvfxExportInfo &info)
 
     QJsonArray points;
     QJsonArray confirmedMisses;
-    int gridClicks = 0;
+    CatchCounts counts;
     for (int i = 0; i < record.presentations.size(); ++i) {
         if (!record.isJudged(i))
             continue;
         const Presentation &shown = record.presentations.at(i);
         points << point(shown, distance);
-        if (shown.kind == PresentationKind::Grid && shown.answered)
-            ++gridClicks;
+        counts.add(shown);
         if (shown.kind == PresentationKind::Retest && !shown.answered)
             confirmedMisses << QJsonArray{shown.column, shown.row};
     }
@@ -282,14 +310,13 @@ QByteArray ovfxExport(const TestRecord &record, const OvfxExportInfo &info)
 
     if (checksOn) {
         const ReliabilitySummary summary = summarizeChecks(record);
-        document.insert(
-            QStringLiteral("reliabilityIndices"),
-            QJsonObject{
-                {QStringLiteral("catchTrialsPresented"), summary.fixationLosses.judged},
-                {QStringLiteral("catchTrialsFalsePositive"), summary.fixationLosses.failed},
-                {QStringLiteral("falsePositiveIsiPresses"), summary.falsePositives.failed},
-                {QStringLiteral("truePositiveResponses"), gridClicks},
-            });
+        document.insert(QStringLiteral("reliabilityIndices"),
+                        QJsonObject{
+                            {QStringLiteral("catchTrialsPresented"), counts.catchTrials},
+                            {QStringLiteral("catchTrialsFalsePositive"), counts.catchTrialsSeen},
+                            {QStringLiteral("falsePositiveIsiPresses"), counts.clicksAtNothing},
+                            {QStringLiteral("truePositiveResponses"), counts.marksSeen},
+                        });
         QJsonObject reliability{{QStringLiteral("fixationMethod"), QStringLiteral("blind-spot")}};
         insertRate(reliability, QStringLiteral("fixationLossRate"), summary.fixationLosses);
         insertRate(reliability, QStringLiteral("falsePositiveRate"), summary.falsePositives);

@@ -92,10 +92,13 @@ KindForm formOf(PresentationKind kind)
         return {"grid", "mark", false, false, true};
     case PresentationKind::Fixation:
         return {"fixation", "fixation-check", true, false, false};
+    // Only a mark in the blind spot is a catch trial, which a click makes a fixation loss; only
+    // the retest of a missed cell is a repeat. Blank ticks and cells shown again are told by
+    // _kind alone.
     case PresentationKind::Blank:
-        return {"blank", "blank", true, false, false};
+        return {"blank", "blank", false, false, false};
     case PresentationKind::Reshown:
-        return {"reshown", "mark", true, true, true};
+        return {"reshown", "mark", false, false, true};
     case PresentationKind::Retest:
         return {"retest", "mark", false, true, true};
     }
@@ -491,23 +494,24 @@ void TestOvfxExport::checks_addCatchTrialsAndReliability_data()
     QTest::addColumn<QJsonObject>("reliability");
     QTest::addColumn<bool>("failed");
     const QString method = QStringLiteral("blind-spot");
-    // 48 cells in five blocks: five blind-spot checks, five blanks, five cells shown again.
+    // 48 cells in five blocks: five blind-spot checks, five blanks, five cells shown again. Every
+    // mark clicked is a true positive: grid marks, cells shown again and retests.
     QTest::newRow("clicks only marks")
-        << -1 << false << false << true << -1 << QList<int>{5, 0, 0, 48}
+        << -1 << false << false << true << -1 << QList<int>{5, 0, 0, 53}
         << QJsonObject{{"fixationLossRate", 0.0},
                        {"falsePositiveRate", 0.0},
                        {"falseNegativeRate", 0.0},
                        {"fixationMethod", method}}
         << false;
     QTest::newRow("eye leaves the cross, misses row 0 twice")
-        << 0 << true << false << false << -1 << QList<int>{5, 5, 0, 40}
+        << 0 << true << false << false << -1 << QList<int>{5, 5, 0, 45}
         << QJsonObject{{"fixationLossRate", 1.0},
                        {"falsePositiveRate", 0.0},
                        {"falseNegativeRate", 0.0},
                        {"fixationMethod", method}}
         << true;
     QTest::newRow("clicks at every blank")
-        << 2 << false << true << true << -1 << QList<int>{5, 0, 5, 40}
+        << 2 << false << true << true << -1 << QList<int>{5, 0, 5, 53}
         << QJsonObject{{"fixationLossRate", 0.0},
                        {"falsePositiveRate", 1.0},
                        {"falseNegativeRate", 0.0},
@@ -575,8 +579,21 @@ void TestOvfxExport::checks_addCatchTrialsAndReliability()
     const qsizetype judged = stopAfter < 0 ? ticks.size() : ticks.size() - 1;
     QCOMPARE(points.size(), judged);
     QList<QJsonArray> confirmed;
+    // The indices as a reader counts them from the points: catch trials and those seen, clicks
+    // where nothing was shown, and marks seen that were no catch trial.
+    QList<int> fromPoints{0, 0, 0, 0};
     for (int i = 0; i < points.size(); ++i) {
         const QJsonObject point = points.at(i).toObject();
+        const bool seen = point.value(QStringLiteral("detected")).toBool();
+        if (point.value(QStringLiteral("catchTrial")).toBool()) {
+            ++fromPoints[0];
+            fromPoints[1] += seen;
+        } else if (point.value(QStringLiteral("stimulusKey")).toString() ==
+                   QLatin1String("blank")) {
+            fromPoints[2] += seen;
+        } else {
+            fromPoints[3] += seen;
+        }
         const TickOutcome &tick = ticks.at(i);
         const KindForm form = formOf(tick.kind);
         QCOMPARE(point.value(QStringLiteral("_kind")).toString(), form.kind);
@@ -607,6 +624,7 @@ void TestOvfxExport::checks_addCatchTrialsAndReliability()
                          counts.value(QStringLiteral("falsePositiveIsiPresses")).toInt(-1),
                          counts.value(QStringLiteral("truePositiveResponses")).toInt(-1)}),
              indices);
+    QCOMPARE(fromPoints, indices);
     QCOMPARE(exported.value(QStringLiteral("reliability")).toObject(), reliability);
 
     const QJsonObject own = ownExtension(exported);
