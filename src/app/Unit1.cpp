@@ -757,6 +757,8 @@ void TFormMain::StartPresentation()
     setup.intervalMs = myTestPattern.msec_Interval;
     setup.areaPixels = m_area.image().size();
     setup.screenResolution = QSize(m_units.MonitorResX, m_units.MonitorResY);
+    setup.screenPixels = m_platform.screenGeometry();
+    setup.areaOnScreen = ImgMain->mapToGlobal(QPoint(0, 0));
     setup.reliabilityChecks = C1->isChecked();
     m_run.start(CheckedTarget, setup);
     activateWindow();

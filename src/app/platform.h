@@ -34,6 +34,8 @@ public:
     virtual QSize printerResolution() = 0;
     /// The primary screen less the task bar and docked bars, in screen pixels.
     virtual QRect workArea() = 0;
+    /// The primary screen whole, in screen pixels: the screen screenResolution() tells of.
+    virtual QRect screenGeometry() = 0;
     /// The frame that the window manager will put around the top-level window, asked before
     /// the window is first shown, in screen pixels; none without a window manager, or when
     /// it does not tell.

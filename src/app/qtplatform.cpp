@@ -127,6 +127,12 @@ QRect QtPlatform::workArea()
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+QRect QtPlatform::screenGeometry()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
 QMargins QtPlatform::frameMargins(QWidget *window)
 {
 #if QT_CONFIG(xcb)

@@ -9,6 +9,7 @@ public:
     QSize screenResolution() override;
     QSize printerResolution() override;
     QRect workArea() override;
+    QRect screenGeometry() override;
     QMargins frameMargins(QWidget *window) override;
     QDateTime now() override;
     DateTimeFormats dateTimeFormats() override;

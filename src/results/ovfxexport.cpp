@@ -18,6 +18,10 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
+// The blind-spot step takes the calibration square, a quarter of the test area's width beside
+// the cross, to lie at this angle.
+constexpr double CalibrationDegrees = 15;
+
 double degrees(double radians)
 {
     return radians * 180 / Pi;
@@ -46,6 +50,15 @@ double sizeDegrees(double edgeCm, double distanceCm)
 {
     return 2 * angleOf(edgeCm / 2, distanceCm);
 }
+
+// How a reader must not turn pixels into degrees here.
+constexpr QStringView AnglesNote =
+    u"eccentricityDeg is the arctangent of the distance from the cross over viewingDistanceCm, "
+    u"not a distance divided by pixelsPerDegree. pixelsPerDegree is the blind-spot step's "
+    u"factor (a quarter of the test-area width for 15 degrees) and holds exactly at 15 degrees "
+    u"only: nearer the cross one degree spans fewer pixels, down to pixelsPerDegreeAtCentre, "
+    u"and further out more. fixationOnScreenPx is the cross, the centre of the test area, from "
+    u"the screen's top-left corner; the test area is areaWidthPx by areaHeightPx.";
 
 QString kindName(PresentationKind kind)
 {
@@ -193,7 +206,7 @@ double ovfxMeridian(double degrees)
 
 double blindSpotViewingDistance(double widthCm)
 {
-    return widthCm / 4 / std::tan(radians(15));
+    return widthCm / 4 / std::tan(radians(CalibrationDegrees));
 }
 
 QString rfc3339WithOffset(const QDateTime &moment)
@@ -229,13 +242,26 @@ QByteArray ovfxExport(const TestRecord &record, const OvfxExportInfo &info)
         {QStringLiteral("interStimulusIntervalMs"), 0},
     };
 
+    // The format's factor is the one the calibration found: a quarter of the width for 15
+    // degrees. Angles here are arctangents, so it holds exactly at 15 degrees only; the
+    // extension adds the factor next to the cross and says how angles are found.
     const double pixelsPerCm = record.screenResolution.width() / 2.54;
+    const double pixelsPerDegree = pixelsPerCm * width / 4 / CalibrationDegrees;
+    const double pixelsPerDegreeAtCentre = pixelsPerCm * distance * std::tan(radians(1));
+    // The whole screen and the cross on it, the middle of the test area, from the screen's
+    // top-left corner. A record made without a screen counts its test area as the screen.
+    const QRect screenRect = record.screenPixels.isEmpty()
+                                 ? QRect(record.areaOnScreen, record.areaPixels)
+                                 : record.screenPixels;
+    const QPointF cross =
+        QPointF(record.areaOnScreen - screenRect.topLeft()) +
+        QPointF(record.areaPixels.width() / 2.0, record.areaPixels.height() / 2.0);
     const QJsonObject screen{
         {QStringLiteral("viewingDistanceCm"), distance},
-        {QStringLiteral("pixelsPerDegree"), pixelsPerCm * distance * std::tan(radians(1))},
-        {QStringLiteral("screenWidthPx"), record.areaPixels.width()},
-        {QStringLiteral("screenHeightPx"), record.areaPixels.height()},
-        {QStringLiteral("fixationOffsetPx"), 0},
+        {QStringLiteral("pixelsPerDegree"), pixelsPerDegree},
+        {QStringLiteral("screenWidthPx"), screenRect.width()},
+        {QStringLiteral("screenHeightPx"), screenRect.height()},
+        {QStringLiteral("fixationOffsetPx"), cross.x() - screenRect.width() / 2.0},
         {QStringLiteral("maxEccentricityDeg"),
          angleOf(std::hypot(width / 2, height / 2), distance)},
     };
@@ -290,6 +316,11 @@ QByteArray ovfxExport(const TestRecord &record, const OvfxExportInfo &info)
         {QStringLiteral("viewingDistance"),
          QStringLiteral("derived from the blind-spot step (calibration square a quarter of the "
                         "test-area width from the cross taken at 15 degrees), not measured")},
+        {QStringLiteral("areaWidthPx"), record.areaPixels.width()},
+        {QStringLiteral("areaHeightPx"), record.areaPixels.height()},
+        {QStringLiteral("fixationOnScreenPx"), QJsonArray{cross.x(), cross.y()}},
+        {QStringLiteral("pixelsPerDegreeAtCentre"), pixelsPerDegreeAtCentre},
+        {QStringLiteral("angles"), AnglesNote.toString()},
     };
     if (stopped && record.dropped)
         own.insert(QStringLiteral("droppedMark"),

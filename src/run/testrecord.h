@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -66,6 +68,8 @@ struct TestRecord
     double widthCm = 0;     ///< test area at the start, in cm
     double heightCm = 0;    ///< test area at the start, in cm
     QSize screenResolution; ///< screen pixels per inch, horizontal and vertical
+    QRect screenPixels;     ///< the screen the test ran on, in screen pixels; empty if unknown
+    QPoint areaOnScreen;    ///< top-left corner of the test area at the start, in screen pixels
     QDateTime start;        ///< when the marks started (the report's date), with its UTC offset
     QDateTime end;          ///< when the last tick judged the last presentation, or the stop
     TestEnding ending = TestEnding::Running;

@@ -45,6 +45,8 @@ void TestRun::start(const TargetMask &mask, const TestStart &setup)
     m_record.widthCm = setup.header.widthCm;
     m_record.heightCm = setup.header.heightCm;
     m_record.screenResolution = setup.screenResolution;
+    m_record.screenPixels = setup.screenPixels;
+    m_record.areaOnScreen = setup.areaOnScreen;
     // The report's moment, so that the record and the report name the same start.
     m_record.start = withFixedOffset(setup.header.when);
     m_markEdgeCm = setup.header.widthCm / setup.sizeIdx;

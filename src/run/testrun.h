@@ -7,6 +7,8 @@
 #include "run/testrecord.h"
 
 #include <QDateTime>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -31,6 +33,8 @@ struct TestStart
     int intervalMs = 2000;          ///< time between ticks, in ms
     QSize areaPixels;               ///< test area in screen pixels
     QSize screenResolution;         ///< screen pixels per inch, horizontal and vertical
+    QRect screenPixels;             ///< the screen the test runs on, in screen pixels
+    QPoint areaOnScreen;            ///< top-left corner of the test area, in screen pixels
     bool reliabilityChecks = false; ///< mix fixation, blank, re-shown and retest ticks in
 };
 

@@ -152,6 +152,7 @@ private slots:
     void reliabilityChecks_onScreenAndInThePanelOnly();
     void export_fromTheReportWindow();
     void export_refusedWithoutARecord();
+    void export_theScreenAndTheCrossOnIt();
     void resize_nextMarkPlacedOnTheNewArea();
 };
 
@@ -710,6 +711,41 @@ void TestWholeTest::export_refusedWithoutARecord()
     f.platform.messages.clear();
     ui(f.form).E1->trigger();
     QCOMPARE(f.platform.messages, QStringList{OvfxLoadedResultMessage.toString()});
+}
+
+void TestWholeTest::export_theScreenAndTheCrossOnIt()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    f.platform.screenRect = QRect(0, 0, 1920, 1080);
+    f.form.move(150, 80);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("右目.ovfx.json"));
+    f.range({{0, 0}});
+    f.answerSteps({true, true});
+    f.platform.modalScript.enqueue([&f, &path](QDialog *) {
+        f.platform.exportNames.enqueue(path);
+        ui(f.form).FormReport->E1->trigger();
+        return int(QDialog::Rejected);
+    });
+    ui(f.form).Button1->click();
+    // The cross is the middle of the 800 by 600 test area, wherever the window put it.
+    const QPoint cross = ui(f.form).ImgMain->mapToGlobal(QPoint(400, 300));
+    f.form.Timer1Timer();
+    f.form.Timer1Timer();
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject ovfx = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject screen = ovfx["calibration"]["setup"]["screen"].toObject();
+    QCOMPARE(screen.value("screenWidthPx").toDouble(), 1920.0);
+    QCOMPARE(screen.value("screenHeightPx").toDouble(), 1080.0);
+    QCOMPARE(screen.value("fixationOffsetPx").toDouble(), cross.x() - 960.0);
+    const QJsonObject own = ovfx["extensions"]["org.pomerand"].toObject();
+    QCOMPARE(own.value("fixationOnScreenPx").toArray(), (QJsonArray{cross.x(), cross.y()}));
+    QCOMPARE(own.value("areaWidthPx").toInt(), 800);
+    QCOMPARE(own.value("areaHeightPx").toInt(), 600);
 }
 
 QTEST_MAIN(TestWholeTest)

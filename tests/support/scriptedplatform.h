@@ -15,6 +15,7 @@ public:
     QSize screenResolution() override { return screenPpi; }
     QSize printerResolution() override { return printerPpi; }
     QRect workArea() override { return workRect; }
+    QRect screenGeometry() override { return screenRect; }
     QMargins frameMargins(QWidget *) override { return frame; }
     QDateTime now() override { return clock; }
     DateTimeFormats dateTimeFormats() override { return formats; }
@@ -34,6 +35,8 @@ public:
     QSize screenPpi{96, 96};
     QSize printerPpi{600, 600};
     QRect workRect{0, 0, 1280, 984};
+    /// The whole screen, of which workRect leaves out the task bar.
+    QRect screenRect{0, 0, 1280, 1024};
     /// The frame a window manager says it will draw; offscreen windows get none all the same.
     QMargins frame;
     QDateTime clock{QDate(2024, 4, 15), QTime(14, 3, 27)};
