@@ -316,7 +316,7 @@ void TFormMain::buildMenu()
 void TFormMain::FormCreate()
 {
     m_run.seed(static_cast<std::mt19937::result_type>(m_platform.now().toMSecsSinceEpoch()));
-    m_run.setClock([this] { return m_platform.now(); });
+    m_run.setClock([this] { return m_platform.elapsedMs(); });
     const QSize screen = m_platform.screenResolution();
     m_units.MonitorResX = usableResolution(screen.width());
     m_units.MonitorResY = usableResolution(screen.height());

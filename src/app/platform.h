@@ -42,6 +42,9 @@ public:
     virtual QMargins frameMargins(QWidget *window) = 0;
     /// The clock, for seeding the random generator and dating reports.
     virtual QDateTime now() = 0;
+    /// Milliseconds from some fixed moment on a clock that only runs forward, for measuring
+    /// intervals: unlike now(), it does not move when the system clock is set.
+    virtual qint64 elapsedMs() = 0;
     /// The user's short date and long time formats, for dating reports.
     virtual DateTimeFormats dateTimeFormats() = 0;
 

@@ -105,6 +105,11 @@ QMargins requestFrameExtents(xcb_connection_t *connection, xcb_window_t window)
 
 } // namespace
 
+QtPlatform::QtPlatform()
+{
+    m_elapsed.start();
+}
+
 QSize QtPlatform::screenResolution()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -146,6 +151,11 @@ QMargins QtPlatform::frameMargins(QWidget *window)
 QDateTime QtPlatform::now()
 {
     return QDateTime::currentDateTime();
+}
+
+qint64 QtPlatform::elapsedMs()
+{
+    return m_elapsed.elapsed();
 }
 
 DateTimeFormats QtPlatform::dateTimeFormats()

@@ -74,6 +74,12 @@ void TestOvfxExports::writeExport_data()
     worked.script = missing({{0, 0}, {7, 5}});
     QTest::newRow("worked-example") << worked;
 
+    // The system clock is set back two minutes during the eleventh mark, and the user
+    // answers it after that.
+    Scenario setBack = worked;
+    setBack.script.systemClockSetMs = [](int tick) { return tick == 10 ? -120000 : 0; };
+    QTest::newRow("clock-set-back") << setBack;
+
     Scenario stopped = worked;
     stopped.setup.randomOrder = true;
     stopped.script = missing({{1, 1}, {6, 2}, {2, 4}, {5, 5}});

@@ -18,6 +18,7 @@ public:
     QRect screenGeometry() override { return screenRect; }
     QMargins frameMargins(QWidget *) override { return frame; }
     QDateTime now() override { return clock; }
+    qint64 elapsedMs() override { return elapsed; }
     DateTimeFormats dateTimeFormats() override { return formats; }
 
     void showMessage(QWidget *parent, const QString &text) override;
@@ -39,7 +40,11 @@ public:
     QRect screenRect{0, 0, 1280, 1024};
     /// The frame a window manager says it will draw; offscreen windows get none all the same.
     QMargins frame;
+    /// The system clock, which the user or the system may set at any time.
     QDateTime clock{QDate(2024, 4, 15), QTime(14, 3, 27)};
+    /// The steady clock in ms, which only a test moves, and only forward; it counts from some
+    /// moment long before the program started, as a real one does.
+    qint64 elapsed = 123456789;
     DateTimeFormats formats{QStringLiteral("yyyy/MM/dd"), QStringLiteral("H:mm:ss")};
     bool urlOpens = true;
 
