@@ -1,4 +1,4 @@
-// Times whole tests of a 200 by 150 grid (30000 marks) through TestRun with the system clock,
+// Times whole tests of a 200 by 150 grid (30000 marks) through TestRun with its steady clock,
 // the user clicking every other tick: with the checks off and on, beside the bare judging of
 // the marks and taking them from the queue, which was all a tick did before the test record.
 // Prints the time of one tick, to be set against the shortest interval of 1000 ms.

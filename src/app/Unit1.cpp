@@ -316,7 +316,7 @@ void TFormMain::buildMenu()
 void TFormMain::FormCreate()
 {
     m_run.seed(static_cast<std::mt19937::result_type>(m_platform.now().toMSecsSinceEpoch()));
-    m_run.setClock([this] { return m_platform.now(); });
+    m_run.setClock([this] { return m_platform.elapsedMs(); });
     const QSize screen = m_platform.screenResolution();
     m_units.MonitorResX = usableResolution(screen.width());
     m_units.MonitorResY = usableResolution(screen.height());
@@ -757,6 +757,8 @@ void TFormMain::StartPresentation()
     setup.intervalMs = myTestPattern.msec_Interval;
     setup.areaPixels = m_area.image().size();
     setup.screenResolution = QSize(m_units.MonitorResX, m_units.MonitorResY);
+    setup.screenPixels = m_platform.screenGeometry();
+    setup.areaOnScreen = ImgMain->mapToGlobal(QPoint(0, 0));
     setup.reliabilityChecks = C1->isChecked();
     m_run.start(CheckedTarget, setup);
     activateWindow();

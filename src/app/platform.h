@@ -34,12 +34,17 @@ public:
     virtual QSize printerResolution() = 0;
     /// The primary screen less the task bar and docked bars, in screen pixels.
     virtual QRect workArea() = 0;
+    /// The primary screen whole, in screen pixels: the screen screenResolution() tells of.
+    virtual QRect screenGeometry() = 0;
     /// The frame that the window manager will put around the top-level window, asked before
     /// the window is first shown, in screen pixels; none without a window manager, or when
     /// it does not tell.
     virtual QMargins frameMargins(QWidget *window) = 0;
     /// The clock, for seeding the random generator and dating reports.
     virtual QDateTime now() = 0;
+    /// Milliseconds from some fixed moment on a clock that only runs forward, for measuring
+    /// intervals: unlike now(), it does not move when the system clock is set.
+    virtual qint64 elapsedMs() = 0;
     /// The user's short date and long time formats, for dating reports.
     virtual DateTimeFormats dateTimeFormats() = 0;
 

@@ -105,6 +105,11 @@ QMargins requestFrameExtents(xcb_connection_t *connection, xcb_window_t window)
 
 } // namespace
 
+QtPlatform::QtPlatform()
+{
+    m_elapsed.start();
+}
+
 QSize QtPlatform::screenResolution()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -127,6 +132,12 @@ QRect QtPlatform::workArea()
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+QRect QtPlatform::screenGeometry()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
 QMargins QtPlatform::frameMargins(QWidget *window)
 {
 #if QT_CONFIG(xcb)
@@ -140,6 +151,11 @@ QMargins QtPlatform::frameMargins(QWidget *window)
 QDateTime QtPlatform::now()
 {
     return QDateTime::currentDateTime();
+}
+
+qint64 QtPlatform::elapsedMs()
+{
+    return m_elapsed.elapsed();
 }
 
 DateTimeFormats QtPlatform::dateTimeFormats()

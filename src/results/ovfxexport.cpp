@@ -18,6 +18,10 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
+// The blind-spot step takes the calibration square, a quarter of the test area's width beside
+// the cross, to lie at this angle.
+constexpr double CalibrationDegrees = 15;
+
 double degrees(double radians)
 {
     return radians * 180 / Pi;
@@ -46,6 +50,15 @@ double sizeDegrees(double edgeCm, double distanceCm)
 {
     return 2 * angleOf(edgeCm / 2, distanceCm);
 }
+
+// How a reader must not turn pixels into degrees here.
+constexpr QStringView AnglesNote =
+    u"eccentricityDeg is the arctangent of the distance from the cross over viewingDistanceCm, "
+    u"not a distance divided by pixelsPerDegree. pixelsPerDegree is the blind-spot step's "
+    u"factor (a quarter of the test-area width for 15 degrees) and holds exactly at 15 degrees "
+    u"only: nearer the cross one degree spans fewer pixels, down to pixelsPerDegreeAtCentre, "
+    u"and further out more. fixationOnScreenPx is the cross, the centre of the test area, from "
+    u"the screen's top-left corner; the test area is areaWidthPx by areaHeightPx.";
 
 QString kindName(PresentationKind kind)
 {
@@ -120,13 +133,42 @@ QJsonObject point(const Presentation &shown, double distanceCm)
         point.insert(QStringLiteral("_column"), shown.column);
         point.insert(QStringLiteral("_row"), shown.row);
     }
-    if (shown.kind == PresentationKind::Fixation || shown.kind == PresentationKind::Blank ||
-        shown.kind == PresentationKind::Reshown)
+    // In the format a catch trial is a mark in the blind spot, and one seen is a fixation loss;
+    // a tick that shows nothing and a cell shown again are told apart by _kind alone. A repeat
+    // is the retest of a cell missed before.
+    if (shown.kind == PresentationKind::Fixation)
         point.insert(QStringLiteral("catchTrial"), true);
-    if (shown.kind == PresentationKind::Reshown || shown.kind == PresentationKind::Retest)
+    if (shown.kind == PresentationKind::Retest)
         point.insert(QStringLiteral("repeat"), true);
     return point;
 }
+
+// The counts of the format's reliability indices, taken from the points as they are written.
+struct CatchCounts
+{
+    int catchTrials = 0;     // marks in the blind spot
+    int catchTrialsSeen = 0; // of them clicked: fixation losses
+    int clicksAtNothing = 0; // ticks that showed nothing, clicked
+    int marksSeen = 0;       // grid marks, cells shown again and retests, clicked
+
+    void add(const Presentation &shown)
+    {
+        switch (shown.kind) {
+        case PresentationKind::Fixation:
+            ++catchTrials;
+            catchTrialsSeen += shown.answered;
+            break;
+        case PresentationKind::Blank:
+            clicksAtNothing += shown.answered;
+            break;
+        case PresentationKind::Grid:
+        case PresentationKind::Reshown:
+        case PresentationKind::Retest:
+            marksSeen += shown.answered;
+            break;
+        }
+    }
+};
 
 void insertRate(QJsonObject &reliability, const QString &name, const CheckTally &tally)
 {
@@ -195,13 +237,26 @@ QByteArray ovfxExport(const TestRecord &record, const OvfxExportInfo &info)
         {QStringLiteral("interStimulusIntervalMs"), 0},
     };
 
+    // The format's factor is the one the calibration found: a quarter of the width for 15
+    // degrees. Angles here are arctangents, so it holds exactly at 15 degrees only; the
+    // extension adds the factor next to the cross and says how angles are found.
     const double pixelsPerCm = record.screenResolution.width() / 2.54;
+    const double pixelsPerDegree = pixelsPerCm * width / 4 / CalibrationDegrees;
+    const double pixelsPerDegreeAtCentre = pixelsPerCm * distance * std::tan(radians(1));
+    // The whole screen and the cross on it, the middle of the test area, from the screen's
+    // top-left corner. A record made without a screen counts its test area as the screen.
+    const QRect screenRect = record.screenPixels.isEmpty()
+                                 ? QRect(record.areaOnScreen, record.areaPixels)
+                                 : record.screenPixels;
+    const QPointF cross =
+        QPointF(record.areaOnScreen - screenRect.topLeft()) +
+        QPointF(record.areaPixels.width() / 2.0, record.areaPixels.height() / 2.0);
     const QJsonObject screen{
         {QStringLiteral("viewingDistanceCm"), distance},
-        {QStringLiteral("pixelsPerDegree"), pixelsPerCm * distance * std::tan(radians(1))},
-        {QStringLiteral("screenWidthPx"), record.areaPixels.width()},
-        {QStringLiteral("screenHeightPx"), record.areaPixels.height()},
-        {QStringLiteral("fixationOffsetPx"), 0},
+        {QStringLiteral("pixelsPerDegree"), pixelsPerDegree},
+        {QStringLiteral("screenWidthPx"), screenRect.width()},
+        {QStringLiteral("screenHeightPx"), screenRect.height()},
+        {QStringLiteral("fixationOffsetPx"), cross.x() - screenRect.width() / 2.0},
         {QStringLiteral("maxEccentricityDeg"),
          angleOf(std::hypot(width / 2, height / 2), distance)},
     };
@@ -223,14 +278,13 @@ QByteArray ovfxExport(const TestRecord &record, const OvfxExportInfo &info)
 
     QJsonArray points;
     QJsonArray confirmedMisses;
-    int gridClicks = 0;
+    CatchCounts counts;
     for (int i = 0; i < record.presentations.size(); ++i) {
         if (!record.isJudged(i))
             continue;
         const Presentation &shown = record.presentations.at(i);
         points << point(shown, distance);
-        if (shown.kind == PresentationKind::Grid && shown.answered)
-            ++gridClicks;
+        counts.add(shown);
         if (shown.kind == PresentationKind::Retest && !shown.answered)
             confirmedMisses << QJsonArray{shown.column, shown.row};
     }
@@ -257,6 +311,11 @@ QByteArray ovfxExport(const TestRecord &record, const OvfxExportInfo &info)
         {QStringLiteral("viewingDistance"),
          QStringLiteral("derived from the blind-spot step (calibration square a quarter of the "
                         "test-area width from the cross taken at 15 degrees), not measured")},
+        {QStringLiteral("areaWidthPx"), record.areaPixels.width()},
+        {QStringLiteral("areaHeightPx"), record.areaPixels.height()},
+        {QStringLiteral("fixationOnScreenPx"), QJsonArray{cross.x(), cross.y()}},
+        {QStringLiteral("pixelsPerDegreeAtCentre"), pixelsPerDegreeAtCentre},
+        {QStringLiteral("angles"), AnglesNote.toString()},
     };
     if (stopped && record.dropped)
         own.insert(QStringLiteral("droppedMark"),
@@ -280,14 +339,13 @@ QByteArray ovfxExport(const TestRecord &record, const OvfxExportInfo &info)
 
     if (checksOn) {
         const ReliabilitySummary summary = summarizeChecks(record);
-        document.insert(
-            QStringLiteral("reliabilityIndices"),
-            QJsonObject{
-                {QStringLiteral("catchTrialsPresented"), summary.fixationLosses.judged},
-                {QStringLiteral("catchTrialsFalsePositive"), summary.fixationLosses.failed},
-                {QStringLiteral("falsePositiveIsiPresses"), summary.falsePositives.failed},
-                {QStringLiteral("truePositiveResponses"), gridClicks},
-            });
+        document.insert(QStringLiteral("reliabilityIndices"),
+                        QJsonObject{
+                            {QStringLiteral("catchTrialsPresented"), counts.catchTrials},
+                            {QStringLiteral("catchTrialsFalsePositive"), counts.catchTrialsSeen},
+                            {QStringLiteral("falsePositiveIsiPresses"), counts.clicksAtNothing},
+                            {QStringLiteral("truePositiveResponses"), counts.marksSeen},
+                        });
         QJsonObject reliability{{QStringLiteral("fixationMethod"), QStringLiteral("blind-spot")}};
         insertRate(reliability, QStringLiteral("fixationLossRate"), summary.fixationLosses);
         insertRate(reliability, QStringLiteral("falsePositiveRate"), summary.falsePositives);

@@ -20,7 +20,10 @@ struct OvfxExportInfo
 OvfxExportInfo freshOvfxExportInfo();
 
 /// The record of an ended test as an OVFX 0.5.0 document: UTF-8 JSON, indented, LF line ends.
-/// Every presentation shown is a point in the order shown, except one dropped by a stop.
+/// Every presentation shown is a point in the order shown, except one dropped by a stop. Only a
+/// mark in the blind spot is a catch trial and only the retest of a missed cell a repeat; the
+/// screen block gives the whole screen, the cross's offset from its centre and the blind-spot
+/// step's factor, and Pomerand's extension how its angles differ from that factor.
 QByteArray ovfxExport(const TestRecord &record, const OvfxExportInfo &info);
 
 /// Writes an export's bytes to path all or nothing, as result files are saved: on failure any

@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -27,7 +29,7 @@ struct Presentation
     int row = -1;      ///< grid cell for Grid, Reshown and Retest; -1 otherwise
     QSizeF areaCm;     ///< the test area's size at the moment, in cm
     QPointF placeCm;   ///< centre of the mark, in cm from the area's top-left corner; not for Blank
-    QDateTime shownAt; ///< the moment the tick showed it, with its offset from UTC
+    QDateTime shownAt; ///< when the tick showed it: the start plus the steady clock's time since
     bool answered = false;            ///< the user clicked while it was on screen
     std::optional<qint64> responseMs; ///< ms from shownAt to the first click, when answered
 };
@@ -66,8 +68,10 @@ struct TestRecord
     double widthCm = 0;     ///< test area at the start, in cm
     double heightCm = 0;    ///< test area at the start, in cm
     QSize screenResolution; ///< screen pixels per inch, horizontal and vertical
+    QRect screenPixels;     ///< the screen the test ran on, in screen pixels; empty if unknown
+    QPoint areaOnScreen;    ///< top-left corner of the test area at the start, in screen pixels
     QDateTime start;        ///< when the marks started (the report's date), with its UTC offset
-    QDateTime end;          ///< when the last tick judged the last presentation, or the stop
+    QDateTime end;          ///< the last tick's judgement or the stop, measured as shownAt is
     TestEnding ending = TestEnding::Running;
     std::optional<int> dropped; ///< index in presentations of the one a stop dropped
     int plannedGridMarks = 0;   ///< grid marks of the test range, shown or not

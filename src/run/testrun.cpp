@@ -4,7 +4,20 @@
 #include "model/presentationlist.h"
 #include "run/checkplan.h"
 
-TestRun::TestRun() : m_clock([] { return QDateTime::currentDateTime(); })
+#include <QElapsedTimer>
+
+namespace {
+
+QElapsedTimer startedTimer()
+{
+    QElapsedTimer timer;
+    timer.start();
+    return timer;
+}
+
+} // namespace
+
+TestRun::TestRun() : m_clock([timer = startedTimer()] { return timer.elapsed(); })
 {
     seed(std::mt19937::default_seed);
 }
@@ -46,8 +59,11 @@ void TestRun::start(const TargetMask &mask, const TestStart &setup)
     m_record.heightCm = setup.header.heightCm;
     m_record.screenResolution = setup.screenResolution;
     m_record.plannedGridMarks = static_cast<int>(LBoxViewShaffled.size());
+    m_record.screenPixels = setup.screenPixels;
+    m_record.areaOnScreen = setup.areaOnScreen;
     // The report's moment, so that the record and the report name the same start.
     m_record.start = withFixedOffset(setup.header.when);
+    m_startedMs = m_clock();
     m_markEdgeCm = setup.header.widthCm / setup.sizeIdx;
     m_plan.clear();
     m_endChecks.clear();

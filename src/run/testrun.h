@@ -7,6 +7,8 @@
 #include "run/testrecord.h"
 
 #include <QDateTime>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -31,6 +33,8 @@ struct TestStart
     int intervalMs = 2000;          ///< time between ticks, in ms
     QSize areaPixels;               ///< test area in screen pixels
     QSize screenResolution;         ///< screen pixels per inch, horizontal and vertical
+    QRect screenPixels;             ///< the screen the test runs on, in screen pixels
+    QPoint areaOnScreen;            ///< top-left corner of the test area, in screen pixels
     bool reliabilityChecks = false; ///< mix fixation, blank, re-shown and retest ticks in
 };
 
@@ -46,8 +50,9 @@ public:
     /// Seeds the random order, and apart from it the places of the checks; done once, when
     /// the program starts.
     void seed(std::mt19937::result_type value);
-    /// The clock that dates each presentation and each click.
-    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    /// The steady clock in ms that times each presentation and each click from the start, whose
+    /// moment the report's date gives: setting the system clock during a test changes no time.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
     /// Builds the queue of the test range, clears the result and writes the report's header.
     /// Until the first tick nothing is on screen, and a click then counts for nothing.
@@ -87,13 +92,15 @@ private:
     void judgeOnScreen();
     void planEndChecks();
     TickOutcome show(PresentationKind kind, const QSizeF &areaCm);
-    QDateTime now() const { return withFixedOffset(m_clock()); }
+    // The start moment and the time since on the steady clock.
+    QDateTime now() const { return m_record.start.addMSecs(m_clock() - m_startedMs); }
 
     std::mt19937 m_random;
     // The checks draw from a generator of their own, so that the order of the grid marks is
     // the same whether they are on or off.
     std::mt19937 m_checkRandom;
-    std::function<QDateTime()> m_clock;
+    std::function<qint64()> m_clock;
+    qint64 m_startedMs = 0; // the steady clock at the start
     bool fTesting = false;
     bool fTargetClicked = false;
     QString sTargetPos;

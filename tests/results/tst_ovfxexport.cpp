@@ -58,6 +58,8 @@ TestRecord recordWith(const QList<Presentation> &presentations)
     record.widthCm = Width;
     record.heightCm = Height;
     record.screenResolution = QSize(96, 96);
+    record.screenPixels = QRect(0, 0, 1920, 1080);
+    record.areaOnScreen = QPoint(300, 90);
     record.start = QDateTime(QDate(2024, 4, 15), QTime(14, 3, 27), QTimeZone(9 * 3600));
     record.end = record.start.addSecs(60);
     record.ending = TestEnding::Completed;
@@ -92,10 +94,13 @@ KindForm formOf(PresentationKind kind)
         return {"grid", "mark", false, false, true};
     case PresentationKind::Fixation:
         return {"fixation", "fixation-check", true, false, false};
+    // Only a mark in the blind spot is a catch trial, which a click makes a fixation loss; only
+    // the retest of a missed cell is a repeat. Blank ticks and cells shown again are told by
+    // _kind alone.
     case PresentationKind::Blank:
-        return {"blank", "blank", true, false, false};
+        return {"blank", "blank", false, false, false};
     case PresentationKind::Reshown:
-        return {"reshown", "mark", true, true, true};
+        return {"reshown", "mark", false, false, true};
     case PresentationKind::Retest:
         return {"retest", "mark", false, true, true};
     }
@@ -124,6 +129,8 @@ private slots:
     void points_anglesOfPlaces();
     void calibration_fromTheBlindSpotStep_data();
     void calibration_fromTheBlindSpotStep();
+    void screen_wholeScreenAndTheCrossOnIt_data();
+    void screen_wholeScreenAndTheCrossOnIt();
     void createdAt_keepsTheOffset_data();
     void createdAt_keepsTheOffset();
     void wholeTest_pointsAreTheTicks_data();
@@ -208,18 +215,21 @@ void TestOvfxExport::calibration_fromTheBlindSpotStep_data()
     QTest::addColumn<double>("pixelsPerDegree");
     QTest::addColumn<double>("sizeDeg");
     QTest::addColumn<double>("intensity");
-    // The distance is W / 4 / tan 15 degrees = W (2 + sqrt 3) / 4.
+    QTest::addColumn<double>("pixelsPerDegreeAtCentre");
+    // The distance is W / 4 / tan 15 degrees = W (2 + sqrt 3) / 4. The factor is the blind-spot
+    // step's, a quarter of the width for 15 degrees; next to the cross one degree spans
+    // tan 1 degree of the distance, 2.3 % less.
     const double root3 = std::sqrt(3.0);
     QTest::newRow("worked example's area, 1/8 灰１")
         << 30.48 << QSize(96, 96) << "1/8" << QStringLiteral("灰１") << 7.62 * (2 + root3)
-        << 18.761238 << 7.664728 << 192 / 255.0;
+        << 288 / 15.0 << 7.664728 << 192 / 255.0 << 18.761238;
     QTest::newRow("40 cm at 110 ppi, 1/40 白")
         << 40.0 << QSize(110, 110) << "1/40" << QStringLiteral("白") << 10 * (2 + root3)
-        << 28.211617 << 1.535144 << 1.0;
+        << 28.871391 << 1.535144 << 1.0 << 28.211617;
     // Degrees count along the width: the vertical resolution plays no part.
     QTest::newRow("32 cm at 96 by 120 ppi, 1/200 灰２")
         << 32.0 << QSize(96, 120) << "1/200" << QStringLiteral("灰２") << 8 * (2 + root3)
-        << 19.696838 << 0.307046 << 128 / 255.0;
+        << 20.157480 << 0.307046 << 128 / 255.0 << 19.696838;
 }
 
 void TestOvfxExport::calibration_fromTheBlindSpotStep()
@@ -232,11 +242,14 @@ void TestOvfxExport::calibration_fromTheBlindSpotStep()
     QFETCH(double, pixelsPerDegree);
     QFETCH(double, sizeDeg);
     QFETCH(double, intensity);
+    QFETCH(double, pixelsPerDegreeAtCentre);
     TestRecord record = recordWith({});
     record.widthCm = width;
     record.heightCm = width * 3 / 4;
     record.screenResolution = resolution;
     record.areaPixels = QSize(1000, 750);
+    record.screenPixels = QRect();
+    record.areaOnScreen = QPoint();
     record.settings.size = size;
     record.settings.sizeIdx = options::sizeValue(size);
     record.settings.brightness = brightness;
@@ -250,8 +263,11 @@ void TestOvfxExport::calibration_fromTheBlindSpotStep()
     const QJsonObject screen = setup.value(QStringLiteral("screen")).toObject();
     COMPARE_NEAR(screen.value(QStringLiteral("viewingDistanceCm")).toDouble(), distance, 1e-9);
     COMPARE_NEAR(screen.value(QStringLiteral("pixelsPerDegree")).toDouble(), pixelsPerDegree, 1e-6);
+    COMPARE_NEAR(ownExtension(exported).value(QStringLiteral("pixelsPerDegreeAtCentre")).toDouble(),
+                 pixelsPerDegreeAtCentre, 1e-6);
     // The corner of a 4:3 area lies at the same angle whatever its size.
     COMPARE_NEAR(screen.value(QStringLiteral("maxEccentricityDeg")).toDouble(), 33.817062, 1e-6);
+    // Without a screen in the record the test area stands for it.
     QCOMPARE(screen.value(QStringLiteral("screenWidthPx")).toInt(), 1000);
     QCOMPARE(screen.value(QStringLiteral("screenHeightPx")).toInt(), 750);
     QCOMPARE(screen.value(QStringLiteral("fixationOffsetPx")).toInt(-1), 0);
@@ -264,6 +280,58 @@ void TestOvfxExport::calibration_fromTheBlindSpotStep()
     QCOMPARE(mark.value(QStringLiteral("intensity")).toDouble(), intensity);
     QCOMPARE(mark.value(QStringLiteral("label")).toString(), size + QLatin1Char(' ') + brightness);
     QVERIFY(!mark.contains(QStringLiteral("luminanceCdM2")));
+}
+
+void TestOvfxExport::screen_wholeScreenAndTheCrossOnIt_data()
+{
+    QTest::addColumn<QRect>("screen");     // as the platform gives it; empty: not known
+    QTest::addColumn<QRect>("area");       // the test area on the desktop
+    QTest::addColumn<QSize>("screenSize"); // written as screenWidthPx and screenHeightPx
+    QTest::addColumn<QPointF>("cross");    // from the screen's top-left corner
+    QTest::addColumn<double>("offset");    // fixationOffsetPx: negative is left of the centre
+    QTest::newRow("left of the centre") << QRect(0, 0, 1920, 1080) << QRect(100, 60, 1000, 750)
+                                        << QSize(1920, 1080) << QPointF(600, 435) << -360.0;
+    QTest::newRow("right of the centre") << QRect(0, 0, 1920, 1080) << QRect(1200, 200, 640, 480)
+                                         << QSize(1920, 1080) << QPointF(1520, 440) << 560.0;
+    QTest::newRow("on a screen right of another")
+        << QRect(1920, 0, 1280, 1024) << QRect(2100, 100, 800, 600) << QSize(1280, 1024)
+        << QPointF(580, 400) << -60.0;
+    QTest::newRow("odd sizes, half pixels") << QRect(0, 0, 1365, 768) << QRect(10, 20, 1001, 751)
+                                            << QSize(1365, 768) << QPointF(510.5, 395.5) << -172.0;
+    QTest::newRow("no screen known: the test area stands for it")
+        << QRect() << QRect(50, 40, 1000, 750) << QSize(1000, 750) << QPointF(500, 375) << 0.0;
+}
+
+void TestOvfxExport::screen_wholeScreenAndTheCrossOnIt()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, area);
+    QFETCH(QSize, screenSize);
+    QFETCH(QPointF, cross);
+    QFETCH(double, offset);
+    TestRecord record = recordWith({});
+    record.screenPixels = screen;
+    record.areaOnScreen = area.topLeft();
+    record.areaPixels = area.size();
+    const QJsonObject exported = exportOf(record);
+    const QJsonObject written = exported.value(QStringLiteral("calibration"))
+                                    .toObject()
+                                    .value(QStringLiteral("setup"))
+                                    .toObject()
+                                    .value(QStringLiteral("screen"))
+                                    .toObject();
+    QCOMPARE(written.value(QStringLiteral("screenWidthPx")).toDouble(), screenSize.width());
+    QCOMPARE(written.value(QStringLiteral("screenHeightPx")).toDouble(), screenSize.height());
+    QCOMPARE(written.value(QStringLiteral("fixationOffsetPx")).toDouble(-1), offset);
+
+    const QJsonObject own = ownExtension(exported);
+    const QJsonArray onScreen = own.value(QStringLiteral("fixationOnScreenPx")).toArray();
+    QCOMPARE(onScreen.size(), 2);
+    QCOMPARE(QPointF(onScreen.at(0).toDouble(), onScreen.at(1).toDouble()), cross);
+    QCOMPARE(own.value(QStringLiteral("areaWidthPx")).toInt(), area.width());
+    QCOMPARE(own.value(QStringLiteral("areaHeightPx")).toInt(), area.height());
+    // A reader is told that angles are no pixels over the factor.
+    QVERIFY(own.value(QStringLiteral("angles")).toString().contains(u"arctangent"));
 }
 
 void TestOvfxExport::createdAt_keepsTheOffset_data()
@@ -328,6 +396,8 @@ void TestOvfxExport::wholeTest_pointsAreTheTicks()
     QFETCH(QList<QPoint>, missed);
     QFETCH(QString, eye);
     QFETCH(double, intensity);
+    setup.screenPixels = QRect(0, 0, 1600, 1200);
+    setup.areaOnScreen = QPoint(200, 150);
     Script script;
     script.clicks = [&missed](const TickOutcome &tick) {
         return !missed.contains(QPoint(tick.column, tick.row));
@@ -408,6 +478,11 @@ void TestOvfxExport::wholeTest_pointsAreTheTicks()
         {"stopped", false},
         {"reliabilityChecks", false},
         {"viewingDistance", own.value(QStringLiteral("viewingDistance"))},
+        {"areaWidthPx", 1152},
+        {"areaHeightPx", 864},
+        {"fixationOnScreenPx", QJsonArray{776, 582}},
+        {"pixelsPerDegreeAtCentre", own.value(QStringLiteral("pixelsPerDegreeAtCentre"))},
+        {"angles", own.value(QStringLiteral("angles"))},
     };
     QCOMPARE(own, expected);
     QVERIFY(own.value(QStringLiteral("viewingDistance")).toString().contains(u"not measured"));
@@ -491,23 +566,24 @@ void TestOvfxExport::checks_addCatchTrialsAndReliability_data()
     QTest::addColumn<QJsonObject>("reliability");
     QTest::addColumn<bool>("failed");
     const QString method = QStringLiteral("blind-spot");
-    // 48 cells in five blocks: five blind-spot checks, five blanks, five cells shown again.
+    // 48 cells in five blocks: five blind-spot checks, five blanks, five cells shown again. Every
+    // mark clicked is a true positive: grid marks, cells shown again and retests.
     QTest::newRow("clicks only marks")
-        << -1 << false << false << true << -1 << QList<int>{5, 0, 0, 48}
+        << -1 << false << false << true << -1 << QList<int>{5, 0, 0, 53}
         << QJsonObject{{"fixationLossRate", 0.0},
                        {"falsePositiveRate", 0.0},
                        {"falseNegativeRate", 0.0},
                        {"fixationMethod", method}}
         << false;
     QTest::newRow("eye leaves the cross, misses row 0 twice")
-        << 0 << true << false << false << -1 << QList<int>{5, 5, 0, 40}
+        << 0 << true << false << false << -1 << QList<int>{5, 5, 0, 45}
         << QJsonObject{{"fixationLossRate", 1.0},
                        {"falsePositiveRate", 0.0},
                        {"falseNegativeRate", 0.0},
                        {"fixationMethod", method}}
         << true;
     QTest::newRow("clicks at every blank")
-        << 2 << false << true << true << -1 << QList<int>{5, 0, 5, 40}
+        << 2 << false << true << true << -1 << QList<int>{5, 0, 5, 53}
         << QJsonObject{{"fixationLossRate", 0.0},
                        {"falsePositiveRate", 1.0},
                        {"falseNegativeRate", 0.0},
@@ -575,8 +651,21 @@ void TestOvfxExport::checks_addCatchTrialsAndReliability()
     const qsizetype judged = stopAfter < 0 ? ticks.size() : ticks.size() - 1;
     QCOMPARE(points.size(), judged);
     QList<QJsonArray> confirmed;
+    // The indices as a reader counts them from the points: catch trials and those seen, clicks
+    // where nothing was shown, and marks seen that were no catch trial.
+    QList<int> fromPoints{0, 0, 0, 0};
     for (int i = 0; i < points.size(); ++i) {
         const QJsonObject point = points.at(i).toObject();
+        const bool seen = point.value(QStringLiteral("detected")).toBool();
+        if (point.value(QStringLiteral("catchTrial")).toBool()) {
+            ++fromPoints[0];
+            fromPoints[1] += seen;
+        } else if (point.value(QStringLiteral("stimulusKey")).toString() ==
+                   QLatin1String("blank")) {
+            fromPoints[2] += seen;
+        } else {
+            fromPoints[3] += seen;
+        }
         const TickOutcome &tick = ticks.at(i);
         const KindForm form = formOf(tick.kind);
         QCOMPARE(point.value(QStringLiteral("_kind")).toString(), form.kind);
@@ -607,6 +696,7 @@ void TestOvfxExport::checks_addCatchTrialsAndReliability()
                          counts.value(QStringLiteral("falsePositiveIsiPresses")).toInt(-1),
                          counts.value(QStringLiteral("truePositiveResponses")).toInt(-1)}),
              indices);
+    QCOMPARE(fromPoints, indices);
     QCOMPARE(exported.value(QStringLiteral("reliability")).toObject(), reliability);
 
     const QJsonObject own = ownExtension(exported);

@@ -68,9 +68,17 @@ void TestOvfxExports::writeExport_data()
     // missed.
     Scenario worked;
     worked.setup = workedExampleStart();
+    worked.setup.screenPixels = QRect(0, 0, 1920, 1080);
+    worked.setup.areaOnScreen = QPoint(384, 96);
     worked.mask = wholeMask(8);
     worked.script = missing({{0, 0}, {7, 5}});
     QTest::newRow("worked-example") << worked;
+
+    // The system clock is set back two minutes during the eleventh mark, and the user
+    // answers it after that.
+    Scenario setBack = worked;
+    setBack.script.systemClockSetMs = [](int tick) { return tick == 10 ? -120000 : 0; };
+    QTest::newRow("clock-set-back") << setBack;
 
     Scenario stopped = worked;
     stopped.setup.randomOrder = true;
@@ -89,6 +97,8 @@ void TestOvfxExports::writeExport_data()
     clean.setup.sizeIdx = 20;
     clean.setup.randomOrder = true;
     clean.setup.intervalMs = 1000;
+    clean.setup.screenPixels = QRect(1600, 0, 1600, 900);
+    clean.setup.areaOnScreen = QPoint(1640, 20);
     clean.mask = wholeMask(12);
     clean.script = missing({});
     QTest::newRow("no-misses") << clean;
@@ -111,6 +121,8 @@ void TestOvfxExports::writeExport_data()
     left.setup.intervalMs = 1000;
     left.setup.screenResolution = QSize(110, 110);
     left.setup.areaPixels = QSize(1320, 990);
+    left.setup.screenPixels = QRect(0, 0, 2560, 1440);
+    left.setup.areaOnScreen = QPoint(1000, 300);
     ApplyRegionPreset(left.mask, 16, 12, 4, 1, true);
     left.script = missing({{1, 2}, {0, 5}, {2, 5}, {1, 6}, {3, 6}, {0, 9}});
     QTest::newRow("left-eye") << left;

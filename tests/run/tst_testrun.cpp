@@ -1,6 +1,7 @@
 #include "linelisttesting.h"
 #include "results/reliability.h"
 #include "run/testrun.h"
+#include "scriptedtest.h"
 #include "testrunsetup.h"
 #include "workedexample.h"
 
@@ -56,6 +57,8 @@ private slots:
     void record_keepsTheTestAndItsTimes();
     void record_stoppedTest_endsAtTheLastTickShown_data();
     void record_stoppedTest_endsAtTheLastTickShown();
+    void record_systemClockSet_timesStayTrue_data();
+    void record_systemClockSet_timesStayTrue();
 };
 
 void TestTestRun::workedExample_reportAndMisses()
@@ -377,6 +380,48 @@ void TestTestRun::record_stoppedTest_endsAtTheLastTickShown()
     QVERIFY(run.misses().isEmpty());
     const ReliabilitySummary summary = summarizeChecks(record);
     QCOMPARE(summary.fixationLosses.judged + summary.falsePositives.judged, 0);
+}
+
+void TestTestRun::record_systemClockSet_timesStayTrue_data()
+{
+    QTest::addColumn<int>("tick"); // the clock is set while this tick's mark is on screen
+    QTest::addColumn<qint64>("byMs");
+    QTest::addColumn<bool>("stop"); // the user stops the test during the last mark
+    QTest::newRow("set back 120 s during the second mark") << 1 << qint64(-120000) << false;
+    QTest::newRow("set back a day during the last mark") << 5 << qint64(-86400000) << false;
+    QTest::newRow("set forward an hour during the first mark") << 0 << qint64(3600000) << false;
+    QTest::newRow("set back, then stopped") << 3 << qint64(-120000) << true;
+}
+
+void TestTestRun::record_systemClockSet_timesStayTrue()
+{
+    QFETCH(int, tick);
+    QFETCH(qint64, byMs);
+    QFETCH(bool, stop);
+    Script script;
+    script.responseMs = [](int shown) { return 300 + 100 * shown; };
+    script.systemClockSetMs = [=](int shown) { return shown == tick ? byMs : 0; };
+    script.stopAfter = stop ? 6 : -1;
+    TestRun run;
+    FakeClock clock;
+    const QDateTime started = clock.now;
+    const QList<TickOutcome> ticks =
+        runScripted(run, clock, maskOf({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}),
+                    workedExampleStart(), script);
+    QCOMPARE(ticks.size(), 6);
+
+    // The start is the moment on the system clock when the test began; every time after it is
+    // measured, whatever the system clock was set to meanwhile.
+    const TestRecord &record = run.record();
+    QCOMPARE(record.start, withFixedOffset(started));
+    QCOMPARE(record.presentations.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        const Presentation &shown = record.presentations.at(i);
+        QCOMPARE(record.start.msecsTo(shown.shownAt), 2000 * (i + 1));
+        QCOMPARE(shown.responseMs, std::optional<qint64>(300 + 100 * i));
+    }
+    // Six marks and the tick that found none left, or the stop halfway through the sixth.
+    QCOMPARE(record.durationMs(), stop ? 13000 : 14000);
 }
 
 QTEST_MAIN(TestTestRun)

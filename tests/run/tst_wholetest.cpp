@@ -152,6 +152,8 @@ private slots:
     void reliabilityChecks_onScreenAndInThePanelOnly();
     void export_fromTheReportWindow();
     void export_refusedWithoutARecord();
+    void export_theScreenAndTheCrossOnIt();
+    void export_systemClockSetBack_timesStayTrue();
     void resize_nextMarkPlacedOnTheNewArea();
 };
 
@@ -710,6 +712,78 @@ void TestWholeTest::export_refusedWithoutARecord()
     f.platform.messages.clear();
     ui(f.form).E1->trigger();
     QCOMPARE(f.platform.messages, QStringList{OvfxLoadedResultMessage.toString()});
+}
+
+void TestWholeTest::export_theScreenAndTheCrossOnIt()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    f.platform.screenRect = QRect(0, 0, 1920, 1080);
+    f.form.move(150, 80);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("右目.ovfx.json"));
+    f.range({{0, 0}});
+    f.answerSteps({true, true});
+    f.platform.modalScript.enqueue([&f, &path](QDialog *) {
+        f.platform.exportNames.enqueue(path);
+        ui(f.form).FormReport->E1->trigger();
+        return int(QDialog::Rejected);
+    });
+    ui(f.form).Button1->click();
+    // The cross is the middle of the 800 by 600 test area, wherever the window put it.
+    const QPoint cross = ui(f.form).ImgMain->mapToGlobal(QPoint(400, 300));
+    f.form.Timer1Timer();
+    f.form.Timer1Timer();
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject ovfx = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject screen = ovfx["calibration"]["setup"]["screen"].toObject();
+    QCOMPARE(screen.value("screenWidthPx").toDouble(), 1920.0);
+    QCOMPARE(screen.value("screenHeightPx").toDouble(), 1080.0);
+    QCOMPARE(screen.value("fixationOffsetPx").toDouble(), cross.x() - 960.0);
+    const QJsonObject own = ovfx["extensions"]["org.pomerand"].toObject();
+    QCOMPARE(own.value("fixationOnScreenPx").toArray(), (QJsonArray{cross.x(), cross.y()}));
+    QCOMPARE(own.value("areaWidthPx").toInt(), 800);
+    QCOMPARE(own.value("areaHeightPx").toInt(), 600);
+}
+
+void TestWholeTest::export_systemClockSetBack_timesStayTrue()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("右目.ovfx.json"));
+    f.range({{0, 0}, {1, 0}});
+    f.answerSteps({true, true});
+    f.platform.modalScript.enqueue([&f, &path](QDialog *) {
+        f.platform.exportNames.enqueue(path);
+        ui(f.form).FormReport->E1->trigger();
+        return int(QDialog::Rejected);
+    });
+    ui(f.form).Button1->click();
+    f.platform.elapsed += 2000;
+    f.form.Timer1Timer(); // (0, 0)
+    // The system clock is set back two minutes; the user sees the mark 700 ms after it came.
+    f.platform.clock = f.platform.clock.addSecs(-120);
+    f.platform.elapsed += 700;
+    QTest::mouseClick(ui(f.form).ImgTarget, Qt::LeftButton, {}, QPoint(5, 5));
+    f.platform.elapsed += 1300;
+    f.form.Timer1Timer(); // (1, 0), not seen
+    f.platform.elapsed += 2000;
+    f.form.Timer1Timer(); // the end
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject ovfx = QJsonDocument::fromJson(file.readAll()).object();
+    QVERIFY(ovfx.value("createdAt").toString().startsWith(u"2024-04-15T14:03:27"));
+    QCOMPARE(ovfx["test"]["durationSeconds"].toDouble(), 6.0);
+    const QJsonArray points = ovfx.value("points").toArray();
+    QCOMPARE(points.size(), 2);
+    QCOMPARE(points.at(0)["responseTimeMs"].toDouble(), 700.0);
+    QVERIFY(!points.at(1).toObject().contains("responseTimeMs"));
 }
 
 QTEST_MAIN(TestWholeTest)

@@ -59,7 +59,8 @@ inline QString ovfxDateTime(const QDateTime &when)
 }
 
 /// The document of the test, with the geometry of a 30.48 by 22.86 cm test area at 96 pixels
-/// per inch and a mark of 1/8 of the width.
+/// per inch, 1152 by 864 pixels with its top-left corner at (200, 100) of a 1920 by 1080
+/// screen, and a mark of 1/8 of the width.
 inline QJsonObject ovfxDocument(const OvfxFixture &f)
 {
     constexpr double Pi = 3.14159265358979323846;
@@ -125,7 +126,14 @@ inline QJsonObject ovfxDocument(const OvfxFixture &f)
         {QStringLiteral("reliabilityChecks"), f.checks},
         {QStringLiteral("viewingDistance"),
          QStringLiteral("derived from the blind-spot step (calibration square a quarter of the "
-                        "test-area width from the cross taken at 15 degrees), not measured")}};
+                        "test-area width from the cross taken at 15 degrees), not measured")},
+        {QStringLiteral("areaWidthPx"), 1152},
+        {QStringLiteral("areaHeightPx"), 864},
+        {QStringLiteral("fixationOnScreenPx"), QJsonArray{776, 532}},
+        {QStringLiteral("pixelsPerDegreeAtCentre"), 96 / 2.54 * d * std::tan(Pi / 180)},
+        {QStringLiteral("angles"),
+         QStringLiteral("eccentricityDeg is the arctangent of the distance from the cross over "
+                        "viewingDistanceCm")}};
 
     if (f.stopped) {
         own.insert(QStringLiteral("droppedMark"),
@@ -148,11 +156,10 @@ inline QJsonObject ovfxDocument(const OvfxFixture &f)
               QJsonObject{{QStringLiteral("type"), QStringLiteral("screen")},
                           {QStringLiteral("screen"),
                            QJsonObject{{QStringLiteral("viewingDistanceCm"), d},
-                                       {QStringLiteral("pixelsPerDegree"),
-                                        96 / 2.54 * d * std::tan(Pi / 180)},
-                                       {QStringLiteral("screenWidthPx"), 1152},
-                                       {QStringLiteral("screenHeightPx"), 864},
-                                       {QStringLiteral("fixationOffsetPx"), 0},
+                                       {QStringLiteral("pixelsPerDegree"), 96 / 2.54 * w / 4 / 15},
+                                       {QStringLiteral("screenWidthPx"), 1920},
+                                       {QStringLiteral("screenHeightPx"), 1080},
+                                       {QStringLiteral("fixationOffsetPx"), 776 - 960},
                                        {QStringLiteral("maxEccentricityDeg"),
                                         degrees(std::atan(std::hypot(w / 2, h / 2) / d))}}}}}}}};
 
@@ -167,7 +174,6 @@ inline QJsonObject ovfxDocument(const OvfxFixture &f)
         }
         QJsonObject blank = place(w / 2, h / 2, QStringLiteral("blank"), false);
         blank.insert(QStringLiteral("_kind"), QStringLiteral("blank"));
-        blank.insert(QStringLiteral("catchTrial"), true);
         points.append(blank);
         stimuli.append(QJsonObject{{QStringLiteral("key"), QStringLiteral("fixation-check")},
                                    {QStringLiteral("sizeDeg"), mark},

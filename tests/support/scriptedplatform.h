@@ -15,8 +15,10 @@ public:
     QSize screenResolution() override { return screenPpi; }
     QSize printerResolution() override { return printerPpi; }
     QRect workArea() override { return workRect; }
+    QRect screenGeometry() override { return screenRect; }
     QMargins frameMargins(QWidget *) override { return frame; }
     QDateTime now() override { return clock; }
+    qint64 elapsedMs() override { return elapsed; }
     DateTimeFormats dateTimeFormats() override { return formats; }
 
     void showMessage(QWidget *parent, const QString &text) override;
@@ -34,9 +36,15 @@ public:
     QSize screenPpi{96, 96};
     QSize printerPpi{600, 600};
     QRect workRect{0, 0, 1280, 984};
+    /// The whole screen, of which workRect leaves out the task bar.
+    QRect screenRect{0, 0, 1280, 1024};
     /// The frame a window manager says it will draw; offscreen windows get none all the same.
     QMargins frame;
+    /// The system clock, which the user or the system may set at any time.
     QDateTime clock{QDate(2024, 4, 15), QTime(14, 3, 27)};
+    /// The steady clock in ms, which only a test moves, and only forward; it counts from some
+    /// moment long before the program started, as a real one does.
+    qint64 elapsed = 123456789;
     DateTimeFormats formats{QStringLiteral("yyyy/MM/dd"), QStringLiteral("H:mm:ss")};
     bool urlOpens = true;
 

@@ -23,6 +23,9 @@ struct Script
     int stopAfter = -1;
     /// The test area in cm at a tick, by its number from 0; invalid: as at the start.
     std::function<QSizeF(int)> area = [](int) { return QSizeF(); };
+    /// ms by which the system clock is set just after a tick shows its mark, by the tick's
+    /// number from 0; negative sets it back.
+    std::function<qint64(int)> systemClockSetMs = [](int) { return 0; };
 };
 
 /// Runs a whole test on run, its ticks setup.intervalMs apart on the clock, which also dates
@@ -45,6 +48,7 @@ inline QList<TickOutcome> runScripted(TestRun &run, FakeClock &clock, const Targ
         const TickOutcome tick = run.tick(script.area(static_cast<int>(ticks.size())));
         if (tick.ended)
             break;
+        clock.setSystemClockBy(script.systemClockSetMs(static_cast<int>(ticks.size())));
         qint64 left = setup.intervalMs;
         if (script.clicks(tick)) {
             const qint64 response = script.responseMs(static_cast<int>(ticks.size()));

@@ -49,14 +49,25 @@ inline TargetMask wholeMask(int columns)
     return mask;
 }
 
-/// A clock the test moves by hand, given to a test run in place of the platform's.
+/// The clocks the test moves by hand, given to a test run in place of the platform's.
 struct FakeClock
 {
+    /// The system clock, which dates the start.
     QDateTime now = QDateTime(QDate(2024, 4, 15), QTime(14, 3, 27));
+    /// The steady clock in ms, which runs on whatever the system clock is set to; it counts
+    /// from some moment long before the test, as a real one does.
+    qint64 elapsed = 987654321;
 
     void attachTo(TestRun &run)
     {
-        run.setClock([this] { return now; });
+        run.setClock([this] { return elapsed; });
     }
-    void advance(qint64 ms) { now = now.addMSecs(ms); }
+    /// Time passes: both clocks run on.
+    void advance(qint64 ms)
+    {
+        now = now.addMSecs(ms);
+        elapsed += ms;
+    }
+    /// The user or the system sets the system clock by ms; the steady clock does not move.
+    void setSystemClockBy(qint64 ms) { now = now.addMSecs(ms); }
 };
