@@ -28,8 +28,10 @@ struct Presentation
     QSizeF areaCm;     ///< the test area's size at the moment, in cm
     QPointF placeCm;   ///< centre of the mark, in cm from the area's top-left corner; not for Blank
     QDateTime shownAt; ///< the moment the tick showed it, with its offset from UTC
-    bool answered = false;            ///< the user clicked while it was on screen
+    bool answered = false;            ///< the user clicked while it was on screen, or late
     std::optional<qint64> responseMs; ///< ms from shownAt to the first click, when answered
+    /// Answered by a click in the first LateClickMs of the next tick, when it was off screen.
+    bool late = false;
 };
 
 /// How the test was set, as the option boxes and the menu stood at its start.
@@ -69,6 +71,7 @@ struct TestRecord
     QDateTime start;        ///< when the marks started (the report's date), with its UTC offset
     QDateTime end;          ///< when the last tick judged the last presentation, or the stop
     TestEnding ending = TestEnding::Running;
+    int plannedMarks = 0;       ///< grid marks the test range gave at the start
     std::optional<int> dropped; ///< index in presentations of the one a stop dropped
     QList<Presentation> presentations;
 
