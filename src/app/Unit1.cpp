@@ -9,6 +9,7 @@
 #include "results/printjobs.h"
 #include "results/reliability.h"
 #include "results/resultfile.h"
+#include "results/resultnotes.h"
 #include "run/checkplan.h"
 #include "run/guidance.h"
 #include "run/presentationrun.h"
@@ -627,9 +628,9 @@ void TFormMain::MoveTargetTo(bool onPrinter, double x, double y)
 
 bool TFormMain::DrawResultPicture()
 {
-    const bool drawn =
-        m_area.DrawResultPicture(CBoxSide->currentIndex(), myTestPattern.R_num, myTestPattern.L_num,
-                                 myTestPattern.SizeIdx, m_run.misses());
+    const bool drawn = m_area.DrawResultPicture(
+        CBoxSide->currentIndex(), myTestPattern.R_num, myTestPattern.L_num, myTestPattern.SizeIdx,
+        m_run.misses(), nullptr, seenOnRetest(m_run.record(), m_run.misses()));
     ImgMain->update();
     return drawn;
 }
@@ -730,7 +731,7 @@ void TFormMain::confirmQuit()
 void TFormMain::ShowCalibrationSquare(int side)
 {
     const double w = m_area.ImageWidth;
-    SetTargetSize(false, w / 50, w / 50);
+    SetTargetSize(false, calibrationSquareEdge(w), calibrationSquareEdge(w));
     FillTarget(colours::White);
     const QPointF centre = blindSpotCentre(w, m_area.ImageHeight, side);
     MoveTargetTo(false, centre.x(), centre.y());
@@ -919,6 +920,7 @@ void TFormMain::takeLoadedGrid(int columnsIndex, int columns)
 void TFormMain::showReport()
 {
     FormReport->setReport(m_run.report());
+    FormReport->setStopNotice(stoppedTestLine(m_run.record()));
     FormReport->setReliability(reliabilityLines(summarizeChecks(m_run.record())));
     FormReport->placeOver(*this);
     m_platform.execModal(FormReport);
@@ -982,7 +984,8 @@ void TFormMain::PrintReportText()
     QPrinter printer(QPrinter::HighResolution);
     if (!m_platform.choosePrinter(this, &printer))
         return;
-    const PrintOutcome printed = printReportText(printer, m_run.report());
+    const PrintOutcome printed =
+        printReportText(printer, m_run.report(), resultNotes(m_run.record()));
     if (printed.status != PrintOutcome::Status::Printed)
         showPrintFailure(printed.reason);
 }
@@ -998,7 +1001,9 @@ void TFormMain::PrintResultPicture()
                               CBoxSide->currentIndex(),
                               myTestPattern.R_num,
                               myTestPattern.L_num,
-                              myTestPattern.SizeIdx};
+                              myTestPattern.SizeIdx,
+                              resultNotes(m_run.record()),
+                              seenOnRetest(m_run.record(), m_run.misses())};
     const PrintOutcome printed = printResultPicture(printer, job, &m_printed);
     if (printed.status == PrintOutcome::Status::DamagedMissLine)
         m_platform.showMessage(this, loadErrorMessage(LoadError::Unreadable));

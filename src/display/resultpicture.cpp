@@ -23,7 +23,7 @@ BlindSpotSquare blindSpotSquare(double widthCm, double heightCm, int side)
     // side is the eye box's item here: 0 right eye, 1 left eye. Both sides of the square
     // derive from the width, so that it is square in centimetres.
     const QPointF centre = blindSpotCentre(widthCm, heightCm, side == 0 ? 1 : -1);
-    return {centre.x(), centre.y(), widthCm / 50};
+    return {centre.x(), centre.y(), calibrationSquareEdge(widthCm)};
 }
 
 QRectF blindSpotArea(double widthCm, double heightCm, int side)
@@ -81,17 +81,19 @@ int ResultPicture::centreY(int row) const
 // Each cross is written as soon as its line is read: reading every line first and drawing
 // after made the picture of a dense grid in random order about a quarter slower, its scattered
 // writes then waiting on memory one after another.
-bool ResultPicture::drawOn(QImage &image, const LineList &misses, int *badLine) const
+bool ResultPicture::drawOn(QImage &image, const LineList &misses, int *badLine,
+                           const QList<bool> &seenAgain) const
 {
     PixelWriter out(image);
     return forEachFill(
-        misses, [&out](const Fill &fill) { out.fill(fill); }, badLine);
+        misses, [&out](const Fill &fill) { out.fill(fill); }, badLine, seenAgain);
 }
 
-bool ResultPicture::paintOn(QPainter &painter, const LineList &misses, int *badLine) const
+bool ResultPicture::paintOn(QPainter &painter, const LineList &misses, int *badLine,
+                            const QList<bool> &seenAgain) const
 {
     return forEachFill(
-        misses, [&painter](const Fill &fill) { paintFill(painter, fill); }, badLine);
+        misses, [&painter](const Fill &fill) { paintFill(painter, fill); }, badLine, seenAgain);
 }
 
 // The miss crosses of the picture are never drawn here, so the mark size it is given (one per

@@ -6,6 +6,7 @@
 #include "model/linelist.h"
 #include "pixelshapes.h"
 
+#include <QList>
 #include <QPoint>
 #include <QRectF>
 
@@ -83,9 +84,12 @@ public:
     /// Calls visit with every fill of the picture in drawing order, reading the miss lines
     /// ("%5d,%5d" of column and row, see readMissText) one by one as their crosses come.
     /// Stops at the first line that names no cell, after the crosses of the lines before it:
-    /// false, with the line's index (from 0) in badLine.
+    /// false, with the line's index (from 0) in badLine. A miss whose flag in seenAgain is set
+    /// (seen when shown once more) gets a grey cross instead of a black one; lines beyond the
+    /// flags are black.
     template <class Visit>
-    bool forEachFill(const LineList &misses, Visit &&visit, int *badLine = nullptr) const
+    bool forEachFill(const LineList &misses, Visit &&visit, int *badLine = nullptr,
+                     const QList<bool> &seenAgain = {}) const
     {
         visit(m_blindSpot);
         for (const Fill &arm : m_fixationArms)
@@ -99,8 +103,10 @@ public:
                 return false;
             }
             const QPoint c = missCentre(column, row);
-            thinCrossArms(c.x(), c.y(), m_missArm, m_missArm, [&visit](const QRect &arm) {
-                visit(Fill{arm, colours::Black});
+            const QRgb colour =
+                i < seenAgain.size() && seenAgain.at(i) ? colours::Grey : colours::Black;
+            thinCrossArms(c.x(), c.y(), m_missArm, m_missArm, [&visit, colour](const QRect &arm) {
+                visit(Fill{arm, colour});
             });
         }
         return true;
@@ -108,9 +114,11 @@ public:
 
     /// Writes the picture straight into the pixels of image (format RGB32), clipped to it;
     /// returns as forEachFill.
-    bool drawOn(QImage &image, const LineList &misses, int *badLine = nullptr) const;
+    bool drawOn(QImage &image, const LineList &misses, int *badLine = nullptr,
+                const QList<bool> &seenAgain = {}) const;
     /// Paints the picture through painter, in pixels of its device; returns as forEachFill.
-    bool paintOn(QPainter &painter, const LineList &misses, int *badLine = nullptr) const;
+    bool paintOn(QPainter &painter, const LineList &misses, int *badLine = nullptr,
+                 const QList<bool> &seenAgain = {}) const;
 
 private:
     int centreX(int column) const;

@@ -184,9 +184,9 @@ void TestArea::ClearTestScreen()
 }
 
 bool TestArea::DrawResultPicture(int side, int columns, int rows, int sizeIdx,
-                                 const LineList &misses, int *badLine)
+                                 const LineList &misses, int *badLine, const QList<bool> &seenAgain)
 {
     FillScreen(colours::White);
     const ResultPicture picture(m_geometry, screenArea(), {side, columns, rows, sizeIdx});
-    return picture.drawOn(m_image, misses, badLine);
+    return picture.drawOn(m_image, misses, badLine, seenAgain);
 }

@@ -6,6 +6,7 @@
 #include "model/targetmask.h"
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QSize>
 
@@ -56,9 +57,10 @@ public:
     /// of columns by rows cells, arms half a mark of 1/sizeIdx of the width (all three positive;
     /// columns and rows as the grid options give them, at most a few hundred).
     /// Stops at a miss line that does not hold two decimal integers, returning false and its
-    /// index (from 0) in badLine; the lines before it are drawn.
+    /// index (from 0) in badLine; the lines before it are drawn. A miss whose flag in
+    /// seenAgain is set, seen when shown once more, gets a grey cross.
     bool DrawResultPicture(int side, int columns, int rows, int sizeIdx, const LineList &misses,
-                           int *badLine = nullptr);
+                           int *badLine = nullptr, const QList<bool> &seenAgain = {});
 
     double ImageWidth = 0;  ///< width in cm
     double ImageHeight = 0; ///< height in cm

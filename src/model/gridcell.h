@@ -20,6 +20,13 @@ inline QPointF blindSpotCentre(double widthCm, double heightCm, int side)
     return {widthCm / 2 + side * widthCm / 4, heightCm / 2};
 }
 
+/// Edge of the calibration square in cm, across and down alike: a fiftieth of the test area's
+/// width (widthCm).
+inline double calibrationSquareEdge(double widthCm)
+{
+    return widthCm / 50;
+}
+
 /// Reads the cell a miss line names: the column from characters 1-5 and the row from
 /// characters 7-11, each a decimal integer after optional spaces and sign. Character 6 and
 /// anything after character 11 are not read; a short line gives only the characters it has.

@@ -79,6 +79,14 @@ void LineList::append(QStringView line)
     m_text.append(line);
 }
 
+void LineList::removeLast()
+{
+    const Span last = m_spans.takeLast();
+    // A list taken from the middle of another shares text beyond its last line: keep that.
+    if (last.begin + last.length == m_text.size())
+        m_text.truncate(last.begin);
+}
+
 LineList &LineList::operator<<(const LineList &lines)
 {
     // A copy shares the text, and keeps a list added to itself from growing as it is read.

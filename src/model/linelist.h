@@ -37,6 +37,8 @@ public:
 
     void clear();
     void append(QStringView line);
+    /// Takes the last line off; the list must not be empty.
+    void removeLast();
     LineList &operator<<(QStringView line)
     {
         append(line);

@@ -46,14 +46,23 @@ TFormReport::TFormReport(QWidget *parent) : QDialog(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(MainMenu1);
-    layout->addWidget(MemoReport, 1);
 
-    ReliabilityPanel = new QLabel(this);
-    ReliabilityPanel->setObjectName(QStringLiteral("ReliabilityPanel"));
-    ReliabilityPanel->setWordWrap(true);
-    ReliabilityPanel->setTextFormat(Qt::PlainText);
-    ReliabilityPanel->setContentsMargins(6, 4, 6, 4);
-    ReliabilityPanel->hide();
+    // Both at the report's size, 10 points, so that they read as part of the result and not
+    // as small print.
+    const auto noteLabel = [this](const QString &name) {
+        auto *label = new QLabel(this);
+        label->setObjectName(name);
+        label->setFont(windowFont(13));
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        label->setContentsMargins(6, 4, 6, 4);
+        label->hide();
+        return label;
+    };
+    StopNotice = noteLabel(QStringLiteral("StopNotice"));
+    layout->addWidget(StopNotice);
+    layout->addWidget(MemoReport, 1);
+    ReliabilityPanel = noteLabel(QStringLiteral("ReliabilityPanel"));
     layout->addWidget(ReliabilityPanel);
 
     connect(S1, &QAction::triggered, this, &TFormReport::S1Click);
@@ -83,6 +92,17 @@ QStringList TFormReport::reliability() const
 {
     return ReliabilityPanel->isHidden() ? QStringList()
                                         : ReliabilityPanel->text().split(QLatin1Char('\n'));
+}
+
+void TFormReport::setStopNotice(const QString &line)
+{
+    StopNotice->setText(line);
+    StopNotice->setVisible(!line.isEmpty());
+}
+
+QString TFormReport::stopNotice() const
+{
+    return StopNotice->isHidden() ? QString() : StopNotice->text();
 }
 
 LineList TFormReport::lines() const

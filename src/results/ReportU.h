@@ -29,11 +29,18 @@ public:
     /// The lines the reliability panel shows; empty while it is hidden.
     QStringList reliability() const;
 
+    /// Shows a line above the report, outside MemoReport, that says the test was stopped;
+    /// an empty line hides it.
+    void setStopNotice(const QString &line);
+    /// The line the stop notice shows; empty while it is hidden.
+    QString stopNotice() const;
+
     /// Centres the window on the owner window's outer frame, in screen pixels.
     void placeOver(const QWidget &owner);
 
     QPlainTextEdit *MemoReport;
     QLabel *ReliabilityPanel;
+    QLabel *StopNotice;
     QMenuBar *MainMenu1;
     QMenu *F1;
     QAction *S1;

@@ -271,8 +271,8 @@ QByteArray ovfxExport(const TestRecord &record, const OvfxExportInfo &info)
                                 settings.size + QLatin1Char(' ') + settings.brightness)};
     if (checksOn) {
         stimuli << stimulus(QStringLiteral("fixation-check"),
-                            sizeDegrees(fixationMarkEdge(width, settings.sizeIdx), distance),
-                            intensity, QStringLiteral("盲点"));
+                            sizeDegrees(fixationMarkEdge(width), distance), intensity,
+                            QStringLiteral("盲点"));
         stimuli << stimulus(QStringLiteral("blank"), markDegrees, 0, QStringLiteral("表示なし"));
     }
 

@@ -31,17 +31,18 @@ QString printFailureText(const QString &reason)
     return text;
 }
 
-PrintOutcome printReportText(QPrinter &printer, const LineList &report)
+PrintOutcome printReportText(QPrinter &printer, const LineList &report, const QStringList &notes)
 {
     PrintDocument document(printer);
     QPainter painter;
     if (!document.begin(painter))
         return failed(document);
     bool pageFailed = false;
-    printTextLines(painter, printablePage(printer), reportFont(), report, [&document, &pageFailed] {
-        pageFailed = pageFailed || !document.newPage();
-        return !pageFailed;
-    });
+    printTextLines(painter, printablePage(printer), reportFont(), textPrintLines(report, notes),
+                   [&document, &pageFailed] {
+                       pageFailed = pageFailed || !document.newPage();
+                       return !pageFailed;
+                   });
     if (!document.end(painter) || pageFailed)
         return failed(document);
     return {};
@@ -70,7 +71,8 @@ PrintOutcome printResultPicture(QPrinter &printer, const PicturePrintJob &job,
 {
     return printOnePage(printer, [&job, layout](QPainter &painter, const QSize &page) {
         return drawResultPicturePage(painter, page, job.units, reportFont(), job.report, job.misses,
-                                     job.side, job.columns, job.rows, job.sizeIdx, layout);
+                                     job.side, job.columns, job.rows, job.sizeIdx, layout,
+                                     job.notes, job.seenAgain);
     });
 }
 

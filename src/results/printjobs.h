@@ -4,7 +4,9 @@
 #include "results/comparisondrawing.h"
 #include "results/printlayout.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QPrinter;
 
@@ -31,14 +33,18 @@ struct PicturePrintJob
     int columns = 0;
     int rows = 0;
     int sizeIdx = 0;
+    QStringList notes;     ///< lines printed between the header and the frame (resultNotes)
+    QList<bool> seenAgain; ///< per miss line: seen when shown once more, drawn grey
 };
 
 /// The message of a print that failed: "印刷できませんでした", then the system's reason on a
 /// line of its own when there is one.
 QString printFailureText(const QString &reason);
 
-/// Prints the report's lines as a line printer would, on as many pages as they take.
-PrintOutcome printReportText(QPrinter &printer, const LineList &report);
+/// Prints the report's lines as a line printer would, on as many pages as they take; notes
+/// (see resultNotes) follow after an empty line, when there are any.
+PrintOutcome printReportText(QPrinter &printer, const LineList &report,
+                             const QStringList &notes = {});
 
 /// Prints the one-page picture of the result; layout receives the page's layout.
 PrintOutcome printResultPicture(QPrinter &printer, const PicturePrintJob &job,

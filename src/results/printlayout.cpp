@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-PictureLayout pictureLayout(const QSize &page, const Geometry &geometry)
+PictureLayout pictureLayout(const QSize &page, const Geometry &geometry, int notes)
 {
     PictureLayout l;
     l.M = std::max(page.width(), page.height());
@@ -20,10 +20,14 @@ PictureLayout pictureLayout(const QSize &page, const Geometry &geometry)
     l.S = l.headerHeight * 11 / 10;
     for (int i = 0; i < 4; ++i)
         l.headerTops[i] = (i + 1) * l.S;
-    l.org = QPoint(0, 6 * l.S);
+    l.noteHeight = l.M / 80;
+    l.noteStep = l.noteHeight * 11 / 10;
+    l.firstNoteTop = 5 * l.S;
+    const int top = 6 * l.S + std::max(notes, 0) * l.noteStep;
+    l.org = QPoint(0, top);
 
     int w = page.width() - 1;
-    int h = page.height() - 1 - 6 * l.S;
+    int h = page.height() - 1 - top;
     l.areaBeforeFit = QSize(w, h);
     // The ratio is compared in floating point, and the shrunk side is truncated, so that an
     // area of exactly 4:3 keeps both its sides.
@@ -88,17 +92,20 @@ void PrinterLine(QPainter &painter, int x1, int y1, int x2, int y2)
 }
 
 bool PrintResultMarks(QPainter &painter, const PictureLayout &layout, const Geometry &geometry,
-                      const LineList &misses, int side, int columns, int rows, int sizeIdx)
+                      const LineList &misses, int side, int columns, int rows, int sizeIdx,
+                      const QList<bool> &seenAgain)
 {
     const PictureArea area{true, layout.org, layout.printWidthCm, layout.printHeightCm};
-    return ResultPicture(geometry, area, {side, columns, rows, sizeIdx}).paintOn(painter, misses);
+    return ResultPicture(geometry, area, {side, columns, rows, sizeIdx})
+        .paintOn(painter, misses, nullptr, seenAgain);
 }
 
 bool drawResultPicturePage(QPainter &painter, const QSize &page, const Geometry &geometry,
                            const QFont &reportFont, const LineList &report, const LineList &misses,
-                           int side, int columns, int rows, int sizeIdx, PictureLayout *layout)
+                           int side, int columns, int rows, int sizeIdx, PictureLayout *layout,
+                           const QStringList &notes, const QList<bool> &seenAgain)
 {
-    const PictureLayout l = pictureLayout(page, geometry);
+    const PictureLayout l = pictureLayout(page, geometry, static_cast<int>(notes.size()));
     if (layout)
         *layout = l;
 
@@ -117,6 +124,12 @@ bool drawResultPicturePage(QPainter &painter, const QSize &page, const Geometry 
     const QStringList headerRows = pictureHeaderRows(report);
     for (int i = 0; i < 4; ++i)
         drawTextAt(painter, 0, l.headerTops[i], headerRows.at(i));
+    if (!notes.isEmpty()) {
+        font.setPixelSize(std::max(1, l.noteHeight));
+        painter.setFont(font);
+        for (int i = 0; i < notes.size(); ++i)
+            drawTextAt(painter, 0, l.firstNoteTop + i * l.noteStep, notes.at(i));
+    }
 
     const int top = l.org.y();
     painter.setPen(QPen(QColor(colours::Black), 2));
@@ -130,9 +143,18 @@ bool drawResultPicturePage(QPainter &painter, const QSize &page, const Geometry 
     painter.setPen(QPen(QColor(colours::Black)));
     drawTextAt(painter, 0, l.footerTop, pictureFooter());
 
-    const bool ok = PrintResultMarks(painter, l, geometry, misses, side, columns, rows, sizeIdx);
+    const bool ok =
+        PrintResultMarks(painter, l, geometry, misses, side, columns, rows, sizeIdx, seenAgain);
     painter.restore();
     return ok;
+}
+
+LineList textPrintLines(const LineList &report, const QStringList &notes)
+{
+    LineList lines = report;
+    if (!notes.isEmpty())
+        lines << QString() << LineList(notes);
+    return lines;
 }
 
 void printTextLines(QPainter &painter, const QSize &page, const QFont &font, const LineList &lines,

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+/// ms after a tick within which no click can answer what the tick put on screen: nobody answers
+/// a mark that soon. A click then is a late answer to what the tick before showed.
+inline constexpr qint64 LateClickMs = 150;
+
 /// What one tick of the presentation timer did.
 struct TickOutcome
 {

@@ -30,8 +30,10 @@ struct Presentation
     QSizeF areaCm;     ///< the test area's size at the moment, in cm
     QPointF placeCm;   ///< centre of the mark, in cm from the area's top-left corner; not for Blank
     QDateTime shownAt; ///< when the tick showed it: the start plus the steady clock's time since
-    bool answered = false;            ///< the user clicked while it was on screen
+    bool answered = false;            ///< the user clicked while it was on screen, or late
     std::optional<qint64> responseMs; ///< ms from shownAt to the first click, when answered
+    /// Answered by a click in the first LateClickMs of the next tick, when it was off screen.
+    bool late = false;
 };
 
 /// How the test was set, as the option boxes and the menu stood at its start.

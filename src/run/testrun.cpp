@@ -82,8 +82,10 @@ TickOutcome TestRun::tick(const QSizeF &areaCm)
             return show(m_plan.takeFirst(), area);
         if (!m_endPlanned)
             planEndChecks();
-        if (!m_endChecks.isEmpty())
-            return show(m_endChecks.first().kind, area);
+        if (!m_endChecks.isEmpty()) {
+            const Presentation next = m_endChecks.takeFirst();
+            return show(next.kind, area, next);
+        }
     } else if (!LBoxViewShaffled.isEmpty()) {
         return show(PresentationKind::Grid, area);
     }
@@ -127,13 +129,29 @@ void TestRun::planEndChecks()
     }
     const int gridMarks = static_cast<int>(answered.size() + missed.size());
     const QList<int> picks =
-        drawDistinct(checkBlocks(gridMarks), static_cast<int>(answered.size()), m_checkRandom);
+        drawDistinct(checksPerKind(gridMarks), static_cast<int>(answered.size()), m_checkRandom);
     for (int i : picks)
         m_endChecks << answered.at(i);
     m_endChecks << missed;
+
+    // A cell shown right after itself would look like one mark left on screen for two ticks.
+    // The cells are all distinct, so the second one can go first; a single one gets a tick
+    // that shows nothing before it, which is a blank check like the others.
+    if (m_endChecks.isEmpty())
+        return;
+    const Presentation &last = m_record.presentations.last();
+    if (m_endChecks.first().column == last.column && m_endChecks.first().row == last.row) {
+        if (m_endChecks.size() > 1) {
+            m_endChecks.swapItemsAt(0, 1);
+        } else {
+            Presentation blank;
+            blank.kind = PresentationKind::Blank;
+            m_endChecks.prepend(blank);
+        }
+    }
 }
 
-TickOutcome TestRun::show(PresentationKind kind, const QSizeF &areaCm)
+TickOutcome TestRun::show(PresentationKind kind, const QSizeF &areaCm, const Presentation &cell)
 {
     TickOutcome outcome;
     Presentation shown;
@@ -147,9 +165,8 @@ TickOutcome TestRun::show(PresentationKind kind, const QSizeF &areaCm)
         break;
     case PresentationKind::Reshown:
     case PresentationKind::Retest:
-        shown = m_endChecks.takeFirst();
-        outcome.column = shown.column;
-        outcome.row = shown.row;
+        outcome.column = cell.column;
+        outcome.row = cell.row;
         break;
     }
     const TestSettings &settings = m_record.settings;
@@ -159,7 +176,7 @@ TickOutcome TestRun::show(PresentationKind kind, const QSizeF &areaCm)
         outcome.placeCm = blindSpotCentre(m_record.widthCm, m_record.heightCm, settings.side) +
                           QPointF((areaCm.width() - m_record.widthCm) / 2,
                                   (areaCm.height() - m_record.heightCm) / 2);
-        outcome.edgeCm = fixationMarkEdge(m_record.widthCm, settings.sizeIdx);
+        outcome.edgeCm = fixationMarkEdge(m_record.widthCm);
     } else if (kind != PresentationKind::Blank) {
         outcome.placeCm = QPointF(cellCentre(outcome.column, areaCm.width() / settings.columns),
                                   cellCentre(outcome.row, areaCm.height() / settings.rows));
@@ -178,14 +195,44 @@ TickOutcome TestRun::show(PresentationKind kind, const QSizeF &areaCm)
 
 void TestRun::respond()
 {
+    if (!fTesting || m_record.ending != TestEnding::Running || m_record.presentations.isEmpty()) {
+        // Before the first tick the flag is cleared unjudged; outside a test it means nothing.
+        fTargetClicked = true;
+        return;
+    }
+    const int onScreen = static_cast<int>(m_record.presentations.size()) - 1;
+    Presentation &shown = m_record.presentations[onScreen];
+    if (shown.shownAt.msecsTo(now()) <= LateClickMs) {
+        if (onScreen > 0 && !m_record.presentations.at(onScreen - 1).answered)
+            answerLate(onScreen - 1);
+        return;
+    }
     fTargetClicked = true;
-    if (!fTesting || m_record.ending != TestEnding::Running || m_record.presentations.isEmpty())
+    if (shown.answered)
         return;
-    Presentation &onScreen = m_record.presentations.last();
-    if (onScreen.answered)
+    shown.answered = true;
+    shown.responseMs = shown.shownAt.msecsTo(now());
+}
+
+// The tick that took the presentation off screen has judged it already: a grid mark's miss is
+// the last line of the report and of the miss list then, as nothing is written between ticks.
+void TestRun::answerLate(int index)
+{
+    Presentation &shown = m_record.presentations[index];
+    shown.answered = true;
+    shown.late = true;
+    shown.responseMs = shown.shownAt.msecsTo(now());
+    if (shown.kind != PresentationKind::Grid)
         return;
-    onScreen.answered = true;
-    onScreen.responseMs = onScreen.shownAt.msecsTo(now());
+    MemoReport.removeLast();
+    LBoxErrPoints.removeLast();
+    // Once the last grid mark has been judged, its retest is planned already; seen after all,
+    // the cell is no miss to retest. It is not the presentation now on screen, which never
+    // shows the cell of the tick before.
+    m_endChecks.removeIf([&shown](const Presentation &check) {
+        return check.kind == PresentationKind::Retest && check.column == shown.column &&
+               check.row == shown.row;
+    });
 }
 
 void TestRun::stop()

@@ -61,7 +61,9 @@ public:
     /// presentation when there is none left. areaCm is the test area's size now, in cm, which
     /// places the mark; an invalid size stands for the size at the start.
     TickOutcome tick(const QSizeF &areaCm = QSizeF());
-    /// The user clicked: what is on screen counts as answered.
+    /// The user clicked: what is on screen counts as answered. A click in the first
+    /// LateClickMs of a tick answers what the tick before showed instead, if that was still
+    /// unanswered (a grid mark's miss is taken back), and otherwise counts for nothing.
     void respond();
     /// Ends the presentation; what is on screen is dropped, neither seen nor missed.
     void stop();
@@ -91,7 +93,8 @@ private:
     void BuildPresentationList(const TargetMask &mask, int columns, int rows, bool randomOrder);
     void judgeOnScreen();
     void planEndChecks();
-    TickOutcome show(PresentationKind kind, const QSizeF &areaCm);
+    void answerLate(int index);
+    TickOutcome show(PresentationKind kind, const QSizeF &areaCm, const Presentation &cell = {});
     // The start moment and the time since on the steady clock.
     QDateTime now() const { return m_record.start.addMSecs(m_clock() - m_startedMs); }
 

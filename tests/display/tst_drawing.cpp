@@ -97,6 +97,7 @@ private slots:
     void resultPicture();
     void resultPicture_missArmLength_data();
     void resultPicture_missArmLength();
+    void resultPicture_seenAgainGrey();
     void resultPicture_stopsAtMalformedLine_data();
     void resultPicture_stopsAtMalformedLine();
 
@@ -368,6 +369,24 @@ void TestDrawing::resultPicture_missArmLength()
     QCOMPARE(a.area.image().pixel(centre + direction), colours::Black);
     QCOMPARE(a.area.image().pixel(centre + 28 * direction), colours::Black);
     QCOMPARE(a.area.image().pixel(centre + 29 * direction), colours::White);
+}
+
+// Misses flagged as seen when shown once more get grey crosses; lines beyond the flags and
+// unflagged ones black, over the grey square where they cross it.
+void TestDrawing::resultPicture_seenAgainGrey()
+{
+    Area a(QSize(800, 600));
+    QVERIFY(a.area.DrawResultPicture(0, 20, 15, 20,
+                                     {missText(2, 3), missText(15, 7), missText(19, 14)}, nullptr,
+                                     {false, true}));
+    QList<Patch> expected{{QRect(QPoint(592, 292), QSize(17, 17)), colours::Grey}};
+    expected += fixationCross800();
+    expected += thinCross(QPoint(100, 140), 20, colours::Black);
+    expected += thinCross(QPoint(620, 300), 20, colours::Grey);
+    expected += thinCross(QPoint(780, 580), 20, colours::Black);
+    const QString diff =
+        firstDifference(a.area.image(), picture(QSize(800, 600), colours::White, expected));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
 void TestDrawing::resultPicture_stopsAtMalformedLine_data()

@@ -14,6 +14,7 @@ private slots:
     void linesOfTheListItself_areCopied();
     void fromText_atMost_keepsFirstLinesAndLast_data();
     void fromText_atMost_keepsFirstLinesAndLast();
+    void removeLast_takesTheLastLineOnly();
 };
 
 void TestLineList::appendedLines_readBack()
@@ -102,6 +103,28 @@ void TestLineList::fromText_atMost_keepsFirstLinesAndLast()
     const LineList all = LineList::fromText(text);
     QCOMPARE(all.first(), lines.first());
     QCOMPARE(all.last(), lines.last());
+}
+
+void TestLineList::removeLast_takesTheLastLineOnly()
+{
+    LineList lines{QStringLiteral("    0,    0"), QStringLiteral("    7,    5")};
+    const LineList copy = lines;
+    lines.removeLast();
+    QCOMPARE(lines.toStringList(), QStringList{"    0,    0"});
+    QCOMPARE(copy.size(), 2); // a copy keeps its lines
+    lines << QStringLiteral("    3,    1");
+    QCOMPARE(lines.toStringList(), QStringList({"    0,    0", "    3,    1"}));
+
+    // A range of another list ends before that list's text does: what follows stays readable.
+    const LineList whole{QStringLiteral("a"), QStringLiteral("bb"), QStringLiteral("ccc")};
+    LineList front = whole.mid(0, 2);
+    front.removeLast();
+    front << QStringLiteral("dddd");
+    QCOMPARE(front.toStringList(), QStringList({"a", "dddd"}));
+    QCOMPARE(whole.toStringList(), QStringList({"a", "bb", "ccc"}));
+    front.removeLast();
+    front.removeLast();
+    QVERIFY(front.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestLineList)

@@ -566,24 +566,24 @@ void TestOvfxExport::checks_addCatchTrialsAndReliability_data()
     QTest::addColumn<QJsonObject>("reliability");
     QTest::addColumn<bool>("failed");
     const QString method = QStringLiteral("blind-spot");
-    // 48 cells in five blocks: five blind-spot checks, five blanks, five cells shown again. Every
-    // mark clicked is a true positive: grid marks, cells shown again and retests.
+    // 48 cells: ten blind-spot checks, ten blanks, ten cells shown again. Every mark clicked is a
+    // true positive: grid marks, cells shown again and retests.
     QTest::newRow("clicks only marks")
-        << -1 << false << false << true << -1 << QList<int>{5, 0, 0, 53}
+        << -1 << false << false << true << -1 << QList<int>{10, 0, 0, 58}
         << QJsonObject{{"fixationLossRate", 0.0},
                        {"falsePositiveRate", 0.0},
                        {"falseNegativeRate", 0.0},
                        {"fixationMethod", method}}
         << false;
     QTest::newRow("eye leaves the cross, misses row 0 twice")
-        << 0 << true << false << false << -1 << QList<int>{5, 5, 0, 45}
+        << 0 << true << false << false << -1 << QList<int>{10, 10, 0, 50}
         << QJsonObject{{"fixationLossRate", 1.0},
                        {"falsePositiveRate", 0.0},
                        {"falseNegativeRate", 0.0},
                        {"fixationMethod", method}}
         << true;
     QTest::newRow("clicks at every blank")
-        << 2 << false << true << true << -1 << QList<int>{5, 0, 5, 53}
+        << 2 << false << true << true << -1 << QList<int>{10, 0, 10, 58}
         << QJsonObject{{"fixationLossRate", 0.0},
                        {"falsePositiveRate", 1.0},
                        {"falseNegativeRate", 0.0},
@@ -639,8 +639,9 @@ void TestOvfxExport::checks_addCatchTrialsAndReliability()
     QCOMPARE(fixationCheck.value(QStringLiteral("key")).toString(),
              QStringLiteral("fixation-check"));
     QCOMPARE(fixationCheck.value(QStringLiteral("label")).toString(), QStringLiteral("盲点"));
-    // The mark in the blind spot is at most a twentieth of the width: 1.524 of 30.48 cm.
-    COMPARE_NEAR(fixationCheck.value(QStringLiteral("sizeDeg")).toDouble(), 3.069737, 1e-6);
+    // The mark in the blind spot is the calibration square, a fiftieth of the width: 0.6096 of
+    // 30.48 cm.
+    COMPARE_NEAR(fixationCheck.value(QStringLiteral("sizeDeg")).toDouble(), 1.228142, 1e-6);
     QCOMPARE(fixationCheck.value(QStringLiteral("intensity")), mark.value("intensity"));
     QCOMPARE(nothing.value(QStringLiteral("key")).toString(), QStringLiteral("blank"));
     QCOMPARE(nothing.value(QStringLiteral("label")).toString(), QStringLiteral("表示なし"));
@@ -761,7 +762,7 @@ void TestOvfxExport::resize_placesFromTheAreaThen()
         QCOMPARE(value[QStringLiteral("meridianDeg")].toDouble(), meridian);
         QCOMPARE(value[QStringLiteral("eccentricityDeg")].toDouble(), eccentricity);
     }
-    QCOMPARE(found, fixation ? 5 : 1);
+    QCOMPARE(found, fixation ? 10 : 1);
     // The file states the test area of the start.
     QCOMPARE(ownExtension(exported).value(QStringLiteral("areaWidthCm")).toDouble(), Width);
 }

@@ -192,6 +192,11 @@ private slots:
     void lines_newPageWhenFull_data();
     void lines_newPageWhenFull();
     void lines_failedNewPageEndsPrint();
+    void notes_betweenHeaderAndFrame_data();
+    void notes_betweenHeaderAndFrame();
+    void notes_missSeenAgainGrey();
+    void notes_textPrintFollowsTheReport_data();
+    void notes_textPrintFollowsTheReport();
 };
 
 void TestPrintLayout::layout_data()
@@ -578,6 +583,102 @@ void TestPrintLayout::lines_failedNewPageEndsPrint()
     }
     QCOMPARE(calls, 1);
     QCOMPARE(device.items().size(), 1);
+}
+
+void TestPrintLayout::notes_betweenHeaderAndFrame_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<int>("notes");
+    QTest::addColumn<int>("noteHeight");
+    QTest::addColumn<int>("noteStep");
+    QTest::addColumn<QPoint>("frameTopLeft");
+    QTest::addColumn<QSize>("frame");
+    // A4 at 600 pixels per inch: rows of 87 pixels 95 apart from 5S = 770 on; the frame keeps
+    // its width on a portrait page and narrows on a landscape one.
+    QTest::newRow("portrait, none")
+        << QSize(4960, 7016) << 0 << 87 << 95 << QPoint(0, 924) << QSize(4959, 3719);
+    QTest::newRow("portrait, one")
+        << QSize(4960, 7016) << 1 << 87 << 95 << QPoint(0, 1019) << QSize(4959, 3719);
+    QTest::newRow("portrait, eight")
+        << QSize(4960, 7016) << 8 << 87 << 95 << QPoint(0, 1684) << QSize(4959, 3719);
+    QTest::newRow("landscape, eight")
+        << QSize(7016, 4960) << 8 << 87 << 95 << QPoint(0, 1684) << QSize(4366, 3275);
+}
+
+// Note rows in their own smaller height between the header and the frame, which moves down
+// by as many steps; without notes the page is as before.
+void TestPrintLayout::notes_betweenHeaderAndFrame()
+{
+    QFETCH(QSize, page);
+    QFETCH(int, notes);
+    QFETCH(int, noteHeight);
+    QFETCH(int, noteStep);
+    QFETCH(QPoint, frameTopLeft);
+    QFETCH(QSize, frame);
+    QStringList lines;
+    for (int i = 0; i < notes; ++i)
+        lines << QStringLiteral("注記 %1").arg(i);
+    TextRecorder device(page);
+    PictureLayout l;
+    {
+        QPainter painter(&device);
+        QVERIFY(drawResultPicturePage(painter, page, printerGeometry(600, 600), reportFont(13),
+                                      ExampleReport, {}, 0, 8, 6, 8, &l, lines));
+    }
+    QCOMPARE(l.noteHeight, noteHeight);
+    QCOMPARE(l.noteStep, noteStep);
+    QCOMPARE(l.org, frameTopLeft);
+    QCOMPARE(QSize(l.w, l.h), frame);
+    QCOMPARE(l.footerTop, l.org.y() + l.h);
+    const QList<TextItem> printed = device.lines();
+    QCOMPARE(printed.size(), 4 + notes + 1);
+    const qreal noteAscent = QFontMetricsF(reportFont(noteHeight), &device).ascent();
+    for (int i = 0; i < notes; ++i) {
+        const TextItem &row = printed.at(4 + i);
+        QCOMPARE(row.text, lines.at(i));
+        QCOMPARE(row.origin, QPointF(0, 5 * l.S + i * noteStep + noteAscent));
+        QCOMPARE(row.pixelSize, noteHeight);
+        // Each row ends above the frame.
+        QVERIFY(5 * l.S + (i + 1) * noteStep <= l.org.y());
+    }
+    QCOMPARE(printed.last().text, pictureFooter());
+}
+
+// A miss flagged as seen when shown again prints grey, one past the flags black.
+void TestPrintLayout::notes_missSeenAgainGrey()
+{
+    QImage image(QSize(801, 1000), QImage::Format_RGB32);
+    image.fill(colours::White);
+    PictureLayout l;
+    {
+        QPainter painter(&image);
+        QVERIFY(drawResultPicturePage(painter, image.size(), printerGeometry(300, 300),
+                                      reportFont(12), ExampleReport,
+                                      {QStringLiteral("    0,    0"), QStringLiteral("    5,    7"),
+                                       QStringLiteral("   10,   10")},
+                                      0, 20, 15, 40, &l, {}, {false, true}));
+    }
+    // Frame 800 by 600 from (0, 132), cells of 40 pixels, arms of 10.
+    QCOMPARE(l.org, QPoint(0, 132));
+    QCOMPARE(image.pixel(20 + 5, 152), colours::Black);
+    QCOMPARE(image.pixel(220 + 5, 432), colours::Grey);
+    QCOMPARE(image.pixel(420 + 5, 552), colours::Black);
+}
+
+void TestPrintLayout::notes_textPrintFollowsTheReport_data()
+{
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("none") << QStringList() << ExampleReport;
+    QTest::newRow("two") << QStringList{QStringLiteral("一"), QStringLiteral("二")}
+                         << (QStringList(ExampleReport)
+                             << QString() << QStringLiteral("一") << QStringLiteral("二"));
+}
+
+void TestPrintLayout::notes_textPrintFollowsTheReport()
+{
+    QFETCH(QStringList, notes);
+    QTEST(textPrintLines(ExampleReport, notes).toStringList(), "lines");
 }
 
 QTEST_MAIN(TestPrintLayout)

@@ -68,6 +68,7 @@ private slots:
     void closing();
     void placedOverOwner();
     void reliabilityPanel_belowTheTextOnlyWithLines();
+    void stopNotice_aboveTheTextOnlyWhenStopped();
 };
 
 void TestReportWindow::layout()
@@ -219,6 +220,36 @@ void TestReportWindow::reliabilityPanel_belowTheTextOnlyWithLines()
     report.setReliability({});
     QVERIFY(report.ReliabilityPanel->isHidden());
     QCOMPARE(report.reliability(), QStringList());
+}
+
+void TestReportWindow::stopNotice_aboveTheTextOnlyWhenStopped()
+{
+    ScriptedPlatform platform;
+    TFormMain main(platform);
+    TFormReport report(&main);
+    const LineList lines{"Pomerand結果 (右目)", "    1 個の点が認識できませんでした"};
+    report.setReport(lines);
+    report.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    QVERIFY(report.StopNotice->isHidden());
+    QCOMPARE(report.stopNotice(), QString());
+    const QRect fullText = report.MemoReport->geometry();
+
+    const QString notice = QStringLiteral(
+        "途中で停止したテストです。予定の 48 個の点のうち 6 個を表示し、5 個を判定しました。");
+    report.setStopNotice(notice);
+    QTRY_VERIFY(report.StopNotice->isVisible());
+    QCOMPARE(report.stopNotice(), notice);
+    QTRY_VERIFY(report.StopNotice->geometry().bottom() < report.MemoReport->geometry().top());
+    // The text to save stays the report alone.
+    QCOMPARE(report.lines(), lines);
+    QVERIFY(!report.MemoReport->toPlainText().contains(notice));
+    // In the report's size, larger than the window's small font.
+    QVERIFY(report.StopNotice->font().pixelSize() > report.MemoReport->font().pixelSize());
+
+    report.setStopNotice(QString());
+    QVERIFY(report.StopNotice->isHidden());
+    QTRY_COMPARE(report.MemoReport->geometry(), fullText);
 }
 
 QTEST_MAIN(TestReportWindow)

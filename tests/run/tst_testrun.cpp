@@ -1,5 +1,6 @@
 #include "linelisttesting.h"
 #include "results/reliability.h"
+#include "results/resultnotes.h"
 #include "run/testrun.h"
 #include "scriptedtest.h"
 #include "testrunsetup.h"
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TargetMask)
+Q_DECLARE_METATYPE(QList<QList<int>>)
 
 namespace {
 
@@ -18,21 +20,25 @@ struct GridTicks
     int checkTicks = 0;
 };
 
-// The user clicks every other grid mark, from the second on, and every check tick when asked.
-GridTicks runClickingEveryOtherMark(TestRun &run, bool clickChecks)
+// The user clicks every other grid mark, from the second on, and every check tick when asked,
+// 400 ms after the tick; the ticks come 2 s apart on the clock.
+GridTicks runClickingEveryOtherMark(TestRun &run, FakeClock &clock, bool clickChecks)
 {
     GridTicks seen;
     int gridMarks = 0;
     for (TickOutcome tick = run.tick(); !tick.ended; tick = run.tick()) {
+        clock.advance(400);
         if (tick.kind != PresentationKind::Grid) {
             ++seen.checkTicks;
             if (clickChecks)
                 run.respond();
+            clock.advance(1600);
             continue;
         }
         seen.shown << QStringLiteral("%1 %2,%3").arg(tick.remaining).arg(tick.column).arg(tick.row);
         if (gridMarks++ % 2 == 1)
             run.respond();
+        clock.advance(1600);
     }
     run.stop();
     run.writeSummary();
@@ -59,11 +65,18 @@ private slots:
     void record_stoppedTest_endsAtTheLastTickShown();
     void record_systemClockSet_timesStayTrue_data();
     void record_systemClockSet_timesStayTrue();
+    void lateClick_answersTheMarkBefore_data();
+    void lateClick_answersTheMarkBefore();
+    void lateClicks_missOnlyTheMarksNeverSeen();
+    void stoppedTest_saysHowFarItCame_data();
+    void stoppedTest_saysHowFarItCame();
 };
 
 void TestTestRun::workedExample_reportAndMisses()
 {
     TestRun run;
+    FakeClock clock;
+    clock.attachTo(run);
     run.start(maskOf({{0, 0}, {3, 2}, {7, 5}}), workedExampleStart());
     QVERIFY(run.isPresenting());
     QCOMPARE(run.report().size(), 7);
@@ -71,6 +84,7 @@ void TestTestRun::workedExample_reportAndMisses()
     QList<TickOutcome> ticks;
     ticks << run.tick(); // (0, 0) shown, not clicked
     ticks << run.tick(); // (3, 2) shown
+    clock.advance(400);
     run.respond();
     ticks << run.tick(); // (7, 5) shown, not clicked
     ticks << run.tick(); // queue empty
@@ -103,10 +117,14 @@ void TestTestRun::clicks_countForTheMarkOnScreen()
 {
     QFETCH(QList<int>, clicksBeforeTick);
     TestRun run;
+    FakeClock clock;
+    clock.attachTo(run);
     run.start(maskOf({{0, 0}, {1, 0}}), workedExampleStart());
     for (int clicks : clicksBeforeTick) {
+        clock.advance(400);
         for (int i = 0; i < clicks; ++i)
             run.respond();
+        clock.advance(1600);
         run.tick();
     }
     QTEST(run.misses().toStringList(), "misses");
@@ -199,8 +217,8 @@ void TestTestRun::randomOrder_keepsRecordedOrders()
     }
     QTEST(order.join(u' '), "order");
     QCOMPARE(run.misses().size(), 48);
-    // Five blocks with a fixation and a blank tick each, and all 48 misses shown again.
-    QCOMPARE(checkTicks, checks ? 10 + 48 : 0);
+    // Ten fixation and ten blank ticks, and all 48 misses shown again.
+    QCOMPARE(checkTicks, checks ? 20 + 48 : 0);
 }
 
 // The same user, clicking the same grid marks, gets the same ticks of the grid, report and misses
@@ -236,8 +254,10 @@ void TestTestRun::checks_leaveTheResultAlone()
         setup.reliabilityChecks = variant > 0;
         TestRun run;
         run.seed(20240415);
+        FakeClock clock;
+        clock.attachTo(run);
         run.start(mask, setup);
-        ticks << runClickingEveryOtherMark(run, variant == 2);
+        ticks << runClickingEveryOtherMark(run, clock, variant == 2);
         reports << run.report();
         misses << run.misses();
     }
@@ -351,15 +371,17 @@ void TestTestRun::record_stoppedTest_endsAtTheLastTickShown()
     run.start(wholeMask(8), setup);
     TickOutcome last;
     int shown = 0;
+    // Each tick is clicked 400 ms after it comes.
     while (shown != ticks) {
-        clock.advance(2000);
+        clock.advance(shown == 0 ? 2000 : 1600);
         last = run.tick();
         ++shown;
+        clock.advance(400);
         run.respond();
         if (ticks < 0 && last.kind != PresentationKind::Grid)
             break;
     }
-    clock.advance(1234);
+    clock.advance(shown == 0 ? 1234 : 834);
     run.stop();
 
     const TestRecord &record = run.record();
@@ -422,6 +444,138 @@ void TestTestRun::record_systemClockSet_timesStayTrue()
     }
     // Six marks and the tick that found none left, or the stop halfway through the sixth.
     QCOMPARE(record.durationMs(), stop ? 13000 : 14000);
+}
+
+void TestTestRun::lateClick_answersTheMarkBefore_data()
+{
+    QTest::addColumn<QList<QList<int>>>("clicks"); // ms after each of the three marks appeared
+    QTest::addColumn<QStringList>("misses");
+    QTest::addColumn<QList<int>>("late"); // marks answered in the next mark's first 150 ms
+    const QString m0 = QStringLiteral("    0,    0");
+    const QString m1 = QStringLiteral("    1,    0");
+    const QString m2 = QStringLiteral("    2,    0");
+    QTest::newRow("no click") << QList<QList<int>>{{}, {}, {}} << QStringList{m0, m1, m2}
+                              << QList<int>{};
+    QTest::newRow("on time") << QList<QList<int>>{{400}, {1999}, {151}} << QStringList{}
+                             << QList<int>{};
+    QTest::newRow("150 ms into the next mark answers the one before")
+        << QList<QList<int>>{{}, {150}, {}} << QStringList{m1, m2} << QList<int>{0};
+    QTest::newRow("151 ms into the next mark answers it")
+        << QList<QList<int>>{{}, {151}, {}} << QStringList{m0, m2} << QList<int>{};
+    QTest::newRow("at once, on the first mark: nothing before it")
+        << QList<QList<int>>{{0}, {}, {}} << QStringList{m0, m1, m2} << QList<int>{};
+    QTest::newRow("at once, the mark before answered already: counts for nothing")
+        << QList<QList<int>>{{400}, {100}, {}} << QStringList{m1, m2} << QList<int>{};
+    QTest::newRow("late for one, then on time for the next")
+        << QList<QList<int>>{{}, {100, 700}, {}} << QStringList{m2} << QList<int>{0};
+    QTest::newRow("late twice in a row")
+        << QList<QList<int>>{{}, {0}, {120}} << QStringList{m2} << QList<int>{0, 1};
+}
+
+// Nobody answers a mark within 150 ms of its appearing: a click then is a late answer to the
+// mark before, whose miss is taken back from the report and the miss list.
+void TestTestRun::lateClick_answersTheMarkBefore()
+{
+    QFETCH(QList<QList<int>>, clicks);
+    QFETCH(QStringList, misses);
+    QFETCH(QList<int>, late);
+    TestRun run;
+    FakeClock clock;
+    clock.attachTo(run);
+    run.start(maskOf({{0, 0}, {1, 0}, {2, 0}}), workedExampleStart());
+    clock.advance(2000);
+    for (const QList<int> &at : clicks) {
+        QVERIFY(!run.tick().ended);
+        int elapsed = 0;
+        for (int ms : at) {
+            clock.advance(ms - elapsed);
+            elapsed = ms;
+            run.respond();
+        }
+        clock.advance(2000 - elapsed);
+    }
+    QVERIFY(run.tick().ended);
+    run.stop();
+    run.writeSummary();
+    QCOMPARE(run.misses().toStringList(), misses);
+    QStringList report = workedExampleReport().mid(0, 7) << misses;
+    report << (misses.isEmpty()
+                   ? QStringLiteral("認識できなかった点はありません.")
+                   : QStringLiteral("%1 個の点が認識できませんでした").arg(misses.size(), 5));
+    QCOMPARE(run.report().toStringList(), report);
+    QList<int> lateMarks;
+    for (int i = 0; i < run.record().presentations.size(); ++i) {
+        const Presentation &shown = run.record().presentations.at(i);
+        QCOMPARE(shown.answered, !misses.contains(missText(shown.column, shown.row)));
+        if (shown.late) {
+            lateMarks << i;
+            // Its response time runs from its own appearing, past the next tick.
+            QVERIFY(shown.responseMs.value_or(0) >= 2000);
+        }
+    }
+    QCOMPARE(lateMarks, late);
+}
+
+// A user who clicks 1.15 s after each mark seen, at the 1-second interval, and never sees three
+// of the 48 cells, the last one shown among them: the misses are those three.
+void TestTestRun::lateClicks_missOnlyTheMarksNeverSeen()
+{
+    TestRun run;
+    FakeClock clock;
+    clock.attachTo(run);
+    TestStart setup = workedExampleStart();
+    setup.intervalMs = 1000;
+    run.start(wholeMask(8), setup);
+    const QList<QPoint> unseen{{3, 1}, {5, 4}, {7, 5}};
+    clock.advance(1000);
+    bool clickDue = false;
+    for (TickOutcome tick = run.tick(); !tick.ended; tick = run.tick()) {
+        clock.advance(150);
+        if (clickDue)
+            run.respond();
+        clickDue = !unseen.contains(QPoint(tick.column, tick.row));
+        clock.advance(850);
+    }
+    run.stop();
+    QCOMPARE(run.misses().toStringList(),
+             QStringList({"    3,    1", "    5,    4", "    7,    5"}));
+}
+
+void TestTestRun::stoppedTest_saysHowFarItCame_data()
+{
+    QTest::addColumn<bool>("checks");
+    QTest::addColumn<int>("ticks"); // before the stop; -1 runs the test to its end
+    QTest::addColumn<QString>("line");
+    const QString line =
+        QStringLiteral("途中で停止したテストです。予定の 48 個の点のうち %1 個を表示し、"
+                       "%2 個を判定しました。");
+    QTest::newRow("to its end") << false << -1 << QString();
+    QTest::newRow("before the first tick") << false << 0 << line.arg(0).arg(0);
+    QTest::newRow("during the first mark") << false << 1 << line.arg(1).arg(0);
+    QTest::newRow("after 6 of 48") << false << 6 << line.arg(6).arg(5);
+    QTest::newRow("during the last mark") << false << 48 << line.arg(48).arg(47);
+    QTest::newRow("checks, to its end") << true << -1 << QString();
+    // 48 grid marks and 20 checks among them, then the 48 misses once more.
+    QTest::newRow("checks, during the retest") << true << 70 << line.arg(48).arg(48);
+}
+
+void TestTestRun::stoppedTest_saysHowFarItCame()
+{
+    QFETCH(bool, checks);
+    QFETCH(int, ticks);
+    TestStart setup = workedExampleStart();
+    setup.reliabilityChecks = checks;
+    TestRun run;
+    run.start(wholeMask(8), setup);
+    for (int shown = 0; shown != ticks; ++shown)
+        if (run.tick().ended)
+            break;
+    run.stop();
+    QTEST(stoppedTestLine(run.record()), "line");
+    QCOMPARE(resultNotes(run.record()).contains(stoppedTestLine(run.record())), ticks >= 0);
+    // Nothing of it goes into the report.
+    for (QStringView reportLine : run.report())
+        QVERIFY(!reportLine.contains(u"停止"));
 }
 
 QTEST_MAIN(TestTestRun)

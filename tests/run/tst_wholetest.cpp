@@ -13,10 +13,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -34,6 +37,8 @@ struct ReportSeen
     bool optionsEnabled = true;
     QRgb ground = 0;         // a test-area pixel away from every marker and the square
     QStringList reliability; // the panel below the report's text
+    QString stopNotice;      // the line above the report's text
+    QImage picture;          // the test area
 };
 
 class Fixture
@@ -66,6 +71,7 @@ public:
         for (bool ok : answers)
             platform.modalScript.enqueue([this, ok](QDialog *dialog) {
                 stepCaptions << dialog->windowTitle();
+                stepSquares << ui(form).ImgTarget->geometry().translated(-ui(form).ImgMain->pos());
                 stepTexts << ui(form).FormGuide->lines();
                 stepPlaces << dialog->pos();
                 if (!ok)
@@ -86,6 +92,8 @@ public:
             report.optionsEnabled = ui(form).CBoxRnum->isEnabled();
             report.ground = form.testArea().image().pixel(10, 10);
             report.reliability = ui(form).FormReport->reliability();
+            report.stopNotice = ui(form).FormReport->stopNotice();
+            report.picture = form.testArea().image().copy();
             return int(QDialog::Rejected);
         });
     }
@@ -103,7 +111,11 @@ public:
     QStringList stepCaptions;
     QList<QStringList> stepTexts;
     QList<QPoint> stepPlaces;
+    QList<QRect> stepSquares; // the calibration square at each step, in test-area pixels
     ReportSeen report;
+
+    /// The clock moves on by ms, as it does between a mark's appearing and a click on it.
+    void later(int ms) { platform.clock = platform.clock.addMSecs(ms); }
 
 private:
     bool m_ready = false;
@@ -150,6 +162,10 @@ private slots:
     void realTimer_drivesTheTest();
     void modalWindow_marksGoOnAndAreMissed();
     void reliabilityChecks_onScreenAndInThePanelOnly();
+    void reliabilityChecks_missSeenOnRetestDrawnGrey();
+    void lateClick_answersTheMarkBefore();
+    void stop_saysSoBesideTheReport_data();
+    void stop_saysSoBesideTheReport();
     void export_fromTheReportWindow();
     void export_refusedWithoutARecord();
     void export_theScreenAndTheCrossOnIt();
@@ -263,8 +279,10 @@ void TestWholeTest::clickEveryMark_noMisses()
     f.range({{0, 0}, {1, 0}});
     f.start();
     f.form.Timer1Timer();
+    f.later(400);
     QTest::mouseClick(ui(f.form).ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
     f.form.Timer1Timer();
+    f.later(400);
     QTest::mouseClick(ui(f.form).ImgTarget, Qt::LeftButton, {}, QPoint(5, 5));
     f.form.Timer1Timer();
     QCOMPARE(f.report.lines, header8x6() << QStringLiteral("認識できなかった点はありません."));
@@ -281,6 +299,7 @@ void TestWholeTest::clicks_firstIntervalAndRepeats()
     QTest::mouseClick(ui(f.form).ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
     f.form.Timer1Timer();
     // Three clicks on the first mark count once; the second mark goes unanswered.
+    f.later(400);
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(ui(f.form).ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
     f.form.Timer1Timer();
@@ -583,12 +602,13 @@ void TestWholeTest::reliabilityChecks_onScreenAndInThePanelOnly()
     // A switch flipped during a test waits for the next one.
     ui(f.form).C1->trigger();
 
-    // Nobody clicks: three grid marks with one blind-spot and one blank tick among them, no
+    // Nobody clicks: three grid marks with ten blind-spot and ten blank ticks among them, no
     // cell to show again, then each of the three misses once more.
-    const QRect square(600 - 20, 300 - 20, 40, 40); // right eye; a twentieth of 800 pixels
+    const QRect square = f.stepSquares.first(); // the calibration square of step 1
+    QCOMPARE(square, QRect(600 - 8, 300 - 8, 16, 16));
     QStringList seen;
-    QString status;
-    for (int tick = 0; tick < 8; ++tick) {
+    QString status = f.form.statusText(); // until the first grid mark
+    for (int tick = 0; tick < 26; ++tick) {
         f.form.Timer1Timer();
         const QRect mark = ui(f.form).ImgTarget->geometry().translated(-ui(f.form).ImgMain->pos());
         if (ui(f.form).ImgTarget->isHidden())
@@ -597,14 +617,14 @@ void TestWholeTest::reliabilityChecks_onScreenAndInThePanelOnly()
             seen << QStringLiteral("blind spot");
         else
             seen << QStringLiteral("mark");
-        if (seen.last() == QStringLiteral("mark") && tick < 5)
+        if (seen.last() == QStringLiteral("mark") && tick < 23)
             status = f.form.statusText();
         // The status line counts the test's own marks only.
         QCOMPARE(f.form.statusText(), status);
     }
-    QCOMPARE(seen.count(QStringLiteral("blank")), 1);
-    QCOMPARE(seen.count(QStringLiteral("blind spot")), 1);
-    QCOMPARE(seen.mid(5), QStringList(3, QStringLiteral("mark")));
+    QCOMPARE(seen.count(QStringLiteral("blank")), 10);
+    QCOMPARE(seen.count(QStringLiteral("blind spot")), 10);
+    QCOMPARE(seen.mid(23), QStringList(3, QStringLiteral("mark")));
     QVERIFY(!f.report.opened);
     f.form.Timer1Timer();
     QVERIFY(f.report.opened);
@@ -616,9 +636,12 @@ void TestWholeTest::reliabilityChecks_onScreenAndInThePanelOnly()
     QCOMPARE(f.report.lines, expected);
     QCOMPARE(f.form.testRun().misses(), QStringList({"    0,    0", "    3,    1", "    7,    5"}));
     QCOMPARE(f.report.reliability,
-             QStringList({QStringLiteral("固視不良 0/1"), QStringLiteral("偽陽性 0/1"),
-                          QStringLiteral("偽陰性 0/0"),
-                          QStringLiteral("再検査で確認された見落とし 3/3")}));
+             QStringList({QStringLiteral("固視不良: 10 回中 0 回 (0 %)、3 回以上で不良"),
+                          QStringLiteral("偽陽性: 10 回中 0 回 (0 %)、2 回以上で不良"),
+                          QStringLiteral("偽陰性: なし (判定には 10 回以上必要です)"),
+                          QStringLiteral("再検査で確認された見落とし: 3 点中 3 点"),
+                          QStringLiteral("回数が足りないため、判定できないチェックがあります。")}));
+    QCOMPARE(f.report.stopNotice, QString());
 
     // The next test runs without the checks, and its report has no panel.
     f.report = ReportSeen();
@@ -630,6 +653,112 @@ void TestWholeTest::reliabilityChecks_onScreenAndInThePanelOnly()
     QVERIFY(f.report.opened);
     QCOMPARE(f.report.lines, expected);
     QCOMPARE(f.report.reliability, QStringList());
+}
+
+// With the checks on, a miss seen when shown once more is drawn grey on the result picture,
+// and one missed again black, as every miss is without the checks.
+void TestWholeTest::reliabilityChecks_missSeenOnRetestDrawnGrey()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    f.range({{1, 1}, {6, 4}});
+    ui(f.form).C1->trigger();
+    f.start();
+    while (!f.report.opened) {
+        f.form.Timer1Timer();
+        const TestRecord &record = f.form.testRun().record();
+        if (f.report.opened || record.presentations.isEmpty())
+            continue;
+        const Presentation &shown = record.presentations.last();
+        f.later(400);
+        if (shown.kind == PresentationKind::Retest && shown.column == 6)
+            QTest::mouseClick(ui(f.form).ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
+        f.later(1600);
+    }
+    QCOMPARE(f.report.lines.mid(7),
+             QStringList({"    1,    1", "    6,    4",
+                          QStringLiteral("    2 個の点が認識できませんでした")}));
+    // Cells of 100 pixels; crosses of 50-pixel arms on the white ground.
+    QCOMPARE(f.report.picture.pixel(150 + 30, 150), colours::Black);
+    QCOMPARE(f.report.picture.pixel(650 + 30, 450), colours::Grey);
+    QVERIFY(f.report.reliability.contains(
+        QStringLiteral("結果の図では、再検査で見えた点を灰色の十字で示しています。")));
+}
+
+// A click in the first 150 ms of a mark answers the mark before it, with the checks off too.
+void TestWholeTest::lateClick_answersTheMarkBefore()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    f.range({{0, 0}, {1, 0}, {2, 0}});
+    f.start();
+    f.form.Timer1Timer();
+    f.later(2000);
+    f.form.Timer1Timer(); // (0, 0) judged missed, (1, 0) shown
+    f.later(120);
+    QTest::mouseClick(ui(f.form).ImgMain, Qt::LeftButton, {}, QPoint(700, 500));
+    f.later(1880);
+    f.form.Timer1Timer();
+    f.later(2000);
+    f.form.Timer1Timer();
+    QCOMPARE(f.report.lines.mid(7),
+             QStringList({"    1,    0", "    2,    0",
+                          QStringLiteral("    2 個の点が認識できませんでした")}));
+    QCOMPARE(f.platform.beeps, 1);
+}
+
+void TestWholeTest::stop_saysSoBesideTheReport_data()
+{
+    QTest::addColumn<int>("ticks"); // before the stop; -1 runs the test to its end
+    QTest::addColumn<QString>("notice");
+    const QString notice =
+        QStringLiteral("途中で停止したテストです。予定の 3 個の点のうち %1 個を表示し、"
+                       "%2 個を判定しました。");
+    QTest::newRow("to its end") << -1 << QString();
+    QTest::newRow("before the first tick") << 0 << notice.arg(0).arg(0);
+    QTest::newRow("during the first mark") << 1 << notice.arg(1).arg(0);
+    QTest::newRow("during the third mark") << 3 << notice.arg(3).arg(2);
+}
+
+// The stop is told in a line of the report window outside the report, and printed with the
+// picture between its header and its frame; the report keeps its lines.
+void TestWholeTest::stop_saysSoBesideTheReport()
+{
+    QFETCH(int, ticks);
+    QFETCH(QString, notice);
+    Fixture f;
+    QVERIFY(f.ready());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    f.range({{0, 0}, {1, 0}, {2, 0}});
+    f.start();
+    if (ticks < 0) {
+        for (int i = 0; i < 4; ++i)
+            f.form.Timer1Timer();
+    } else {
+        for (int i = 0; i < ticks; ++i)
+            f.form.Timer1Timer();
+        ui(f.form).Button1->click();
+    }
+    QVERIFY(f.report.opened);
+    QCOMPARE(f.report.stopNotice, notice);
+    QCOMPARE(f.report.lines.mid(0, 7), header8x6());
+    QVERIFY(!f.report.lines.last().contains(u"停止"));
+
+    // The picture print, whether there are misses or not: the frame one note row lower when
+    // the test was stopped.
+    f.platform.answers.enqueue(f.form.testRun().misses().isEmpty() ? Platform::Answer::No
+                                                                   : Platform::Answer::Yes);
+    const QString file = dir.filePath(QStringLiteral("picture.pdf"));
+    f.platform.printerScript.enqueue([file](QPrinter *printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        return true;
+    });
+    ui(f.form).PicturePrint->trigger();
+    QVERIFY(QFileInfo(file).size() > 0);
+    const PictureLayout &printed = f.form.printedPicture();
+    QCOMPARE(printed.org.y(), 6 * printed.S + (notice.isEmpty() ? 0 : printed.noteStep));
 }
 
 void TestWholeTest::export_fromTheReportWindow()
@@ -650,6 +779,7 @@ void TestWholeTest::export_fromTheReportWindow()
     ui(f.form).Button1->click();
     f.form.Timer1Timer();
     f.form.Timer1Timer();
+    f.later(400);
     QTest::mouseClick(ui(f.form).ImgTarget, Qt::LeftButton, {}, QPoint(5, 5)); // sees (3, 1)
     f.form.Timer1Timer();
     f.form.Timer1Timer();
