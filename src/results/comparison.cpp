@@ -125,6 +125,9 @@ ReadResult parseComparedResult(const QByteArray &bytes, const QString &fileName)
     if (!result.start.isValid())
         return refused(Damaged, fileName);
     result.reliabilityFailed = own.value(QLatin1String("reliabilityFailed")).toBool(false);
+    result.checksOn = own.value(QLatin1String("reliabilityChecks")).toBool(false);
+    result.stopped = own.value(QLatin1String("stopped")).toBool(false);
+    result.plannedMarks = own.value(QLatin1String("plannedMarks")).toInt(0);
 
     const QJsonValue points = top.value(QLatin1String("points"));
     if (!points.isArray())

@@ -55,6 +55,9 @@ struct ComparedResult
     int columns = 0;  ///< grid columns
     int rows = 0;     ///< grid rows
     bool reliabilityFailed = false; ///< its reliability checks crossed their cut-offs
+    bool checksOn = false;          ///< the test ran with the reliability checks
+    bool stopped = false;           ///< the user stopped the test before its end
+    int plannedMarks = 0;           ///< grid marks a stopped test planned; 0 when not stated
     std::vector<Cell> cells;        ///< column + row * columns
 
     Cell at(int column, int row) const { return cells[size_t(column + row * columns)]; }

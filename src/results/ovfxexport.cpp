@@ -266,6 +266,9 @@ QByteArray ovfxExport(const TestRecord &record, const OvfxExportInfo &info)
     if (stopped && record.dropped)
         own.insert(QStringLiteral("droppedMark"),
                    droppedMark(record.presentations.at(*record.dropped)));
+    // A test run to its end showed every planned mark; a stopped one says how many there were.
+    if (stopped)
+        own.insert(QStringLiteral("plannedMarks"), record.plannedMarks);
 
     QJsonObject document{
         {QStringLiteral("ovfxVersion"), QStringLiteral("0.5.0")},

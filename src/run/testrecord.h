@@ -70,6 +70,7 @@ struct TestRecord
     QDateTime end;          ///< when the last tick judged the last presentation, or the stop
     TestEnding ending = TestEnding::Running;
     std::optional<int> dropped; ///< index in presentations of the one a stop dropped
+    int plannedMarks = 0;       ///< grid marks the test range held at the start
     QList<Presentation> presentations;
 
     /// No test has filled this record.

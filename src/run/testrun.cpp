@@ -47,6 +47,7 @@ void TestRun::start(const TargetMask &mask, const TestStart &setup)
     m_record.screenResolution = setup.screenResolution;
     // The report's moment, so that the record and the report name the same start.
     m_record.start = withFixedOffset(setup.header.when);
+    m_record.plannedMarks = static_cast<int>(LBoxViewShaffled.size());
     m_markEdgeCm = setup.header.widthCm / setup.sizeIdx;
     m_plan.clear();
     m_endChecks.clear();
@@ -192,6 +193,13 @@ void TestRun::takeReport(const LineList &report)
 {
     MemoReport = report;
     m_record = TestRecord();
+}
+
+void TestRun::takeKeptTest(const TestRecord &record, const LineList &report, const LineList &misses)
+{
+    m_record = record;
+    MemoReport = report;
+    LBoxErrPoints = misses;
 }
 
 void TestRun::BuildPresentationList(const TargetMask &mask, int columns, int rows, bool randomOrder)
