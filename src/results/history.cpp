@@ -4,6 +4,7 @@
 #include "results/comparison.h"
 #include "results/ovfxexport.h"
 #include "results/resultfile.h"
+#include "results/wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -103,6 +105,80 @@ bool readCell(const QJsonObject &object, const QString &columnKey, const QString
     return true;
 }
 
+// The index keeps the summary of every file with the size and time of change it had, so that
+// a file is read again only when it changed. Its own version changes with what it holds.
+constexpr int IndexVersion = 1;
+
+QJsonObject readIndex(const QString &path)
+{
+    QByteArray bytes;
+    QString ignored;
+    if (!readRegularFile(path, &bytes, &ignored))
+        return {};
+    const QJsonObject top = QJsonDocument::fromJson(bytes).object();
+    if (top.value(QLatin1String("indexVersion")) != IndexVersion)
+        return {};
+    return top.value(QLatin1String("files")).toObject();
+}
+
+QJsonObject indexObject(const HistoryEntry &entry, qint64 size, qint64 modified)
+{
+    QJsonObject object{{QStringLiteral("size"), double(size)},
+                       {QStringLiteral("modified"), double(modified)},
+                       {QStringLiteral("readable"), entry.readable}};
+    if (!entry.readable) {
+        object.insert(QStringLiteral("problem"), entry.problem);
+        return object;
+    }
+    object.insert(QStringLiteral("kind"), int(entry.kind));
+    object.insert(QStringLiteral("start"), double(entry.start.toMSecsSinceEpoch()));
+    object.insert(QStringLiteral("offset"), entry.start.offsetFromUtc());
+    object.insert(QStringLiteral("side"), entry.side);
+    object.insert(QStringLiteral("columns"), entry.columns);
+    object.insert(QStringLiteral("rows"), entry.rows);
+    object.insert(QStringLiteral("pattern"), entry.pattern);
+    object.insert(QStringLiteral("figure"), entry.figure);
+    object.insert(QStringLiteral("checksOn"), entry.checksOn);
+    object.insert(QStringLiteral("reliabilityFailed"), entry.reliabilityFailed);
+    object.insert(QStringLiteral("stopped"), entry.stopped);
+    object.insert(QStringLiteral("shownMarks"), entry.shownMarks);
+    object.insert(QStringLiteral("plannedMarks"), entry.plannedMarks);
+    return object;
+}
+
+// The entry the index holds for a file of that size and time of change; none when it holds
+// none, or one of another size or time.
+std::optional<HistoryEntry> indexedEntry(const QJsonObject &object, qint64 size, qint64 modified)
+{
+    if (object.isEmpty() || object.value(QLatin1String("size")).toDouble(-1) != double(size) ||
+        object.value(QLatin1String("modified")).toDouble(-1) != double(modified))
+        return std::nullopt;
+    HistoryEntry entry;
+    entry.readable = object.value(QLatin1String("readable")).toBool();
+    if (!entry.readable) {
+        entry.problem = object.value(QLatin1String("problem")).toString();
+        return entry;
+    }
+    const int kind = object.value(QLatin1String("kind")).toInt(-1);
+    if (kind != int(TestKind::Screening) && kind != int(TestKind::Threshold))
+        return std::nullopt;
+    entry.kind = TestKind(kind);
+    entry.start =
+        QDateTime::fromMSecsSinceEpoch(qint64(object.value(QLatin1String("start")).toDouble()),
+                                       QTimeZone(object.value(QLatin1String("offset")).toInt()));
+    entry.side = object.value(QLatin1String("side")).toInt();
+    entry.columns = object.value(QLatin1String("columns")).toInt();
+    entry.rows = object.value(QLatin1String("rows")).toInt();
+    entry.pattern = object.value(QLatin1String("pattern")).toString();
+    entry.figure = object.value(QLatin1String("figure")).toDouble();
+    entry.checksOn = object.value(QLatin1String("checksOn")).toBool();
+    entry.reliabilityFailed = object.value(QLatin1String("reliabilityFailed")).toBool();
+    entry.stopped = object.value(QLatin1String("stopped")).toBool();
+    entry.shownMarks = object.value(QLatin1String("shownMarks")).toInt();
+    entry.plannedMarks = object.value(QLatin1String("plannedMarks")).toInt();
+    return entry;
+}
+
 } // namespace
 
 QString defaultHistoryFolder()
@@ -183,12 +259,40 @@ HistoryEntry readHistoryEntry(const QString &path)
 
 std::vector<HistoryEntry> listHistory(const QString &folder)
 {
+    const QDir dir(folder);
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QString indexPath = dir.filePath(HistoryIndexName.toString());
+    const QJsonObject index = readIndex(indexPath);
+    QJsonObject fresh;
+    bool changed = false;
     std::vector<HistoryEntry> entries;
-    const QFileInfoList files =
-        QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     entries.reserve(size_t(files.size()));
-    for (const QFileInfo &file : files)
-        entries.push_back(readHistoryEntry(file.filePath()));
+    for (const QFileInfo &file : files) {
+        const QString name = file.fileName();
+        const qint64 size = file.size();
+        const qint64 modified = file.lastModified().toMSecsSinceEpoch();
+        std::optional<HistoryEntry> entry =
+            indexedEntry(index.value(name).toObject(), size, modified);
+        if (entry) {
+            entry->path = file.filePath();
+            entry->fileName = name;
+        } else {
+            entry = readHistoryEntry(file.filePath());
+            changed = true;
+        }
+        fresh.insert(name, indexObject(*entry, size, modified));
+        entries.push_back(std::move(*entry));
+    }
+    // Only what changed is written; a folder that takes no file keeps no index, and is read
+    // whole each time.
+    if (changed || fresh.size() != index.size()) {
+        QString ignored;
+        saveWholeFile(indexPath,
+                      QJsonDocument(QJsonObject{{QStringLiteral("indexVersion"), IndexVersion},
+                                                {QStringLiteral("files"), fresh}})
+                          .toJson(QJsonDocument::Compact),
+                      &ignored);
+    }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const HistoryEntry &a, const HistoryEntry &b) {
                          if (a.readable != b.readable)

@@ -18,7 +18,8 @@
 // started at, and its eye, "2024-04-15_140327_right.ovfx.json", so that the names sort by
 // time; a name already taken, by this program or another one running at the same time, gets
 // "_2", "_3" and so on before the ending. The folder is never cleaned by the program: a file
-// it cannot read is listed as unreadable and left alone.
+// it cannot read is listed as unreadable and left alone. Hidden files are not listed: the
+// index of summaries is one.
 
 /// The kind of test a kept file holds.
 enum class TestKind
@@ -80,8 +81,14 @@ KeepResult keepTest(const QString &folder, const TestRecord &record);
 /// The entry of one file; a file that cannot be read gives an unreadable entry with the reason.
 HistoryEntry readHistoryEntry(const QString &path);
 
+/// The hidden file in the history folder that keeps the summary of every file, so that only
+/// new and changed files are read when the history is listed.
+inline constexpr QStringView HistoryIndexName = u".index.json";
+
 /// Every file in folder but hidden ones and folders, newest test first; files that cannot be
-/// read come last, by name. A missing folder is an empty history.
+/// read come last, by name. A missing folder is an empty history. Summaries are taken from
+/// the folder's index for the files that have not changed since; the index is then brought up
+/// to date when the folder takes it.
 std::vector<HistoryEntry> listHistory(const QString &folder);
 
 /// A kept screening test read back, or why the file gives none: a message that names the file.

@@ -63,6 +63,9 @@ HistoryWindow::HistoryWindow(Platform &platform, const Geometry &units,
     List->setWordWrap(false);
     List->verticalHeader()->hide();
     List->horizontalHeader()->setStretchLastSection(true);
+    // Widths are taken from the first rows only: measuring every one of a long history would
+    // hold up the opening of the window.
+    List->horizontalHeader()->setResizeContentsPrecision(100);
     List->setSortingEnabled(true);
     List->sortByColumn(HistoryModel::Date, Qt::DescendingOrder);
     layout->addWidget(List, 1);

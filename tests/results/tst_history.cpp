@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,6 +34,32 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Everything the history says of each entry, one line each.
+QStringList summaries(const std::vector<HistoryEntry> &entries)
+{
+    QStringList lines;
+    for (const HistoryEntry &e : entries)
+        lines << QStringList{e.path,
+                             e.fileName,
+                             QString::number(e.readable),
+                             e.problem,
+                             QString::number(int(e.kind)),
+                             e.start.toString(Qt::ISODateWithMs),
+                             QString::number(e.start.offsetFromUtc()),
+                             QString::number(e.side),
+                             QString::number(e.columns),
+                             QString::number(e.rows),
+                             e.pattern,
+                             QString::number(e.figure),
+                             QString::number(e.checksOn),
+                             QString::number(e.reliabilityFailed),
+                             QString::number(e.stopped),
+                             QString::number(e.shownMarks),
+                             QString::number(e.plannedMarks)}
+                     .join(QLatin1Char('|'));
+    return lines;
 }
 
 // The names in a folder, hidden ones included, sorted.
@@ -117,6 +144,7 @@ private slots:
     void keptRecord_refusesDamagedFiles_data();
     void keptRecord_refusesDamagedFiles();
     void list_summariesNewestFirstUnreadableLast();
+    void list_indexReadsOnlyWhatChanged();
     void list_missingFolderIsEmpty();
     void model_sortsByColumn_data();
     void model_sortsByColumn();
@@ -513,8 +541,60 @@ void TestHistory::list_summariesNewestFirstUnreadableLast()
     QCOMPARE(entries.at(1).plannedMarks, 48);
     QCOMPARE(entries.at(3).shownMarks, 48);
     QCOMPARE(entries.at(3).plannedMarks, 48);
-    // Listing deleted nothing.
-    QCOMPARE(namesIn(dir.path()).size(), 9);
+    // Listing deleted nothing; it added its index.
+    QCOMPARE(namesIn(dir.path()),
+             QStringList({".hidden.ovfx.json", ".index.json", "2024-04-15_140327_right.ovfx.json",
+                          "2024-05-01_090000_left.ovfx.json", "2024-05-20_083000_right.ovfx.json",
+                          "2024-06-01_184510_right.ovfx.json", "broken.ovfx.json", "notes.txt",
+                          "old", "結果.txt"}));
+}
+
+void TestHistory::list_indexReadsOnlyWhatChanged()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(makeMixedHistory(dir.path()));
+    const QString index = QDir(dir.path()).filePath(HistoryIndexName.toString());
+    QVERIFY(!QFile::exists(index));
+    const QStringList read = summaries(listHistory(dir.path()));
+    QVERIFY(QFile::exists(index));
+    // From the index, every field as read from the files.
+    QCOMPARE(summaries(listHistory(dir.path())), read);
+
+    // A file of the same size and time of change is taken as unchanged ...
+    const QString april =
+        QDir(dir.path()).filePath(QStringLiteral("2024-04-15_140327_right.ovfx.json"));
+    const QString may =
+        QDir(dir.path()).filePath(QStringLiteral("2024-05-20_083000_right.ovfx.json"));
+    QFile file(april);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+    const QByteArray bytes = file.readAll();
+    QByteArray changed = bytes;
+    changed.replace("\"detected\": false", "\"detected\": true ");
+    QCOMPARE(changed.size(), bytes.size());
+    QVERIFY(file.seek(0) && file.write(changed) == changed.size() && file.flush());
+    QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(summaries(listHistory(dir.path())), read);
+    // ... a changed one is read again, and one that is gone leaves the index.
+    QVERIFY(writeFile(april, changed + ' '));
+    QVERIFY(QFile::remove(may));
+    const std::vector<HistoryEntry> now = listHistory(dir.path());
+    QCOMPARE(now.size(), size_t(6));
+    QCOMPARE(now.at(2).fileName, QStringLiteral("2024-04-15_140327_right.ovfx.json"));
+    QCOMPARE(historytext::figure(now.at(2)), QStringLiteral("認識できなかった点 0"));
+    const QJsonObject files =
+        QJsonDocument::fromJson(readAll(index)).object().value(QStringLiteral("files")).toObject();
+    QCOMPARE(files.keys().size(), 6);
+    QVERIFY(!files.contains(QFileInfo(may).fileName()));
+    QCOMPARE(summaries(listHistory(dir.path())), summaries(now));
+
+    // A damaged index is read past and written anew.
+    QVERIFY(writeFile(index, "{\"indexVersion\": 1, \"files\": {\"notes.txt\": {\"size\": "));
+    QCOMPARE(summaries(listHistory(dir.path())), summaries(now));
+    QVERIFY(QJsonDocument::fromJson(readAll(index)).isObject());
+    QCOMPARE(summaries(listHistory(dir.path())), summaries(now));
 }
 
 void TestHistory::list_missingFolderIsEmpty()

@@ -38,9 +38,10 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// The files in a folder, but hidden ones such as the history's index.
 QStringList namesIn(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
 QJsonObject withoutId(const QByteArray &bytes)
