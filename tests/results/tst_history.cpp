@@ -577,13 +577,25 @@ void TestHistory::list_indexReadsOnlyWhatChanged()
     QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
     file.close();
     QCOMPARE(summaries(listHistory(dir.path())), read);
-    // ... a changed one is read again, and one that is gone leaves the index.
-    QVERIFY(writeFile(april, changed + ' '));
+    // ... one of another time of change is read again, and so is one of another size ...
+    const QDateTime later = modified.addSecs(2);
+    QVERIFY(file.open(QIODevice::ReadWrite) &&
+            file.setFileTime(later, QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(historytext::figure(listHistory(dir.path()).at(3)),
+             QStringLiteral("認識できなかった点 0"));
+    QVERIFY(writeFile(april, bytes + ' '));
+    QVERIFY(file.open(QIODevice::ReadWrite) &&
+            file.setFileTime(later, QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(historytext::figure(listHistory(dir.path()).at(3)),
+             QStringLiteral("認識できなかった点 2"));
+    // ... and one that is gone leaves the index.
     QVERIFY(QFile::remove(may));
     const std::vector<HistoryEntry> now = listHistory(dir.path());
     QCOMPARE(now.size(), size_t(6));
     QCOMPARE(now.at(2).fileName, QStringLiteral("2024-04-15_140327_right.ovfx.json"));
-    QCOMPARE(historytext::figure(now.at(2)), QStringLiteral("認識できなかった点 0"));
+    QCOMPARE(historytext::figure(now.at(2)), QStringLiteral("認識できなかった点 2"));
     const QJsonObject files =
         QJsonDocument::fromJson(readAll(index)).object().value(QStringLiteral("files")).toObject();
     QCOMPARE(files.keys().size(), 6);

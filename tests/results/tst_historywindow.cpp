@@ -275,6 +275,8 @@ void TestHistoryWindow::endedTests_eachKeptOnce()
     QCOMPARE(f.report.lines.mid(7),
              LineList(QStringList({"    3,    1", "    1 個の点が認識できませんでした"})));
     const QString folder = f.platform.historyFolder();
+    // Tests keep their tests in a folder of their own, never in the user's.
+    QVERIFY2(!folder.startsWith(QFileInfo(defaultHistoryFolder()).path()), qPrintable(folder));
     QCOMPARE(namesIn(folder), QStringList{QStringLiteral("2024-04-15_140327_right.ovfx.json")});
     // The kept file holds what the export writes.
     const QString exported = dir.filePath(QStringLiteral("e.ovfx.json"));
