@@ -5,6 +5,8 @@
 #include "model/gridcell.h"
 #include "results/ReportU.h"
 #include "results/comparewindow.h"
+#include "results/history.h"
+#include "results/historywindow.h"
 #include "results/ovfxexport.h"
 #include "results/printjobs.h"
 #include "results/reliability.h"
@@ -280,6 +282,7 @@ void TFormMain::buildMenu()
     E1 = item(file, "OVFX形式で書き出し(&E)...", "E1");
     L1 = item(file, "データ読込(&L)", "L1");
     C2 = item(file, "結果の比較(&C)...", "C2");
+    H1 = item(file, "履歴(&H)...", "H1");
     file->addSeparator()->setObjectName(QStringLiteral("N1"));
     X1 = item(file, "終了(&X)", "X1");
 
@@ -306,6 +309,7 @@ void TFormMain::buildMenu()
     connect(E1, &QAction::triggered, this, &TFormMain::E1Click);
     connect(L1, &QAction::triggered, this, &TFormMain::L1Click);
     connect(C2, &QAction::triggered, this, &TFormMain::C2Click);
+    connect(H1, &QAction::triggered, this, &TFormMain::H1Click);
     connect(TextPrint, &QAction::triggered, this, &TFormMain::TextPrintClick);
     connect(PicturePrint, &QAction::triggered, this, &TFormMain::PicturePrintClick);
     connect(X1, &QAction::triggered, this, &TFormMain::X1Click);
@@ -439,6 +443,10 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 
 void TFormMain::closeEvent(QCloseEvent *event)
 {
+    if (m_unkept && !confirmUnkeptQuit()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         QCoreApplication::quit();
@@ -762,6 +770,8 @@ void TFormMain::StartPresentation()
     setup.areaOnScreen = ImgMain->mapToGlobal(QPoint(0, 0));
     setup.reliabilityChecks = C1->isChecked();
     m_run.start(CheckedTarget, setup);
+    m_unkept = false;
+    m_keptBytes.clear();
     activateWindow();
     setFocus();
     // Started last, so that no tick comes before the test is fully prepared.
@@ -828,6 +838,7 @@ void TFormMain::FinishTest()
 {
     m_run.writeSummary();
     DrawResultPicture();
+    keepRecord();
     showReport();
     ViewCheckedTargets();
 }
@@ -857,20 +868,85 @@ void TFormMain::E1Click()
     exportRecord(this);
 }
 
-void TFormMain::exportRecord(QWidget *parent)
+bool TFormMain::exportRecord(QWidget *parent)
 {
     const QString refusal = ovfxExportRefusal(m_run);
     if (!refusal.isEmpty()) {
         m_platform.showMessage(parent, refusal);
-        return;
+        return false;
     }
     const QString path = m_platform.exportFileName(parent);
     if (path.isEmpty())
-        return;
+        return false;
+    // A kept test goes out as it was kept: its record read back lacks the marks' places.
+    const QByteArray bytes =
+        m_keptBytes.isEmpty() ? ovfxExport(m_run.record(), freshOvfxExportInfo()) : m_keptBytes;
     QString reason;
-    if (!saveOvfxFile(path, ovfxExport(m_run.record(), freshOvfxExportInfo()), &reason))
+    if (!saveOvfxFile(path, bytes, &reason)) {
         m_platform.showMessage(parent,
                                QStringLiteral("ファイルを保存できませんでした。\n") + reason);
+        return false;
+    }
+    m_unkept = false;
+    return true;
+}
+
+void TFormMain::keepRecord()
+{
+    const KeepResult kept = keepTest(m_platform.historyFolder(), m_run.record());
+    m_unkept = !kept.ok();
+    if (m_unkept &&
+        m_platform.ask(this, historytext::keepFailure(kept.error), false) == Platform::Answer::Yes)
+        exportRecord(this);
+}
+
+bool TFormMain::confirmUnkeptQuit()
+{
+    switch (m_platform.ask(this, historytext::unkeptQuitQuestion(), true)) {
+    case Platform::Answer::Yes:
+        return exportRecord(this);
+    case Platform::Answer::No:
+        return true;
+    case Platform::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TFormMain::H1Click()
+{
+    if (m_run.isPresenting()) {
+        m_platform.showMessage(this, historytext::DuringTestMessage.toString());
+        return;
+    }
+    HistoryWindow window(m_platform, m_units, m_platform.dateTimeFormats(),
+                         m_platform.historyFolder(), this);
+    connect(&window, &HistoryWindow::showRequested, this, &TFormMain::showKeptTest);
+    m_platform.execModal(&window);
+}
+
+void TFormMain::showKeptTest(const QString &path)
+{
+    const KeptRecord kept = readKeptRecord(path);
+    if (!kept.record) {
+        m_platform.showMessage(this, kept.refusal);
+        return;
+    }
+    const TestRecord &record = *kept.record;
+    // The boxes take the test's eye, grid and size, as a loaded result file gives its grid
+    // and size, so that the picture and its print are drawn as after the test.
+    CBoxSide->setCurrentIndex(record.settings.side < 0 ? 1 : 0);
+    takeLoadedGrid(
+        static_cast<int>(options::columnsItems().indexOf(QString::number(record.settings.columns))),
+        record.settings.columns);
+    CBoxSize->setCurrentIndex(static_cast<int>(options::sizeItems().indexOf(record.settings.size)));
+    myTestPattern.SizeIdx = record.settings.sizeIdx;
+    m_run.takeKeptTest(record, keptReport(record, m_platform.dateTimeFormats()),
+                       keptMisses(record));
+    m_keptBytes = kept.bytes;
+    m_unkept = false;
+    DrawResultPicture();
+    showReport();
 }
 
 void TFormMain::L1Click()
@@ -894,6 +970,8 @@ void TFormMain::L1Click()
     CBoxSize->setCurrentIndex(file.sizeIndex);
     myTestPattern.SizeIdx = file.sizeValue;
     m_run.takeMisses(file.misses);
+    m_keptBytes.clear();
+    m_unkept = false;
     if (!DrawResultPicture()) {
         m_platform.showMessage(this, loadErrorMessage(LoadError::Unreadable));
         return;

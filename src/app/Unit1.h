@@ -86,8 +86,12 @@ public:
     /// a failure is reported with the system's reason and leaves an earlier file whole.
     void saveReport(const LineList &lines, QWidget *parent);
     /// Asks for a file name (the dialog owned by parent) and writes the record of the test
-    /// just run as an OVFX file, as safely as a result file; says why when there is none.
-    void exportRecord(QWidget *parent);
+    /// just run, or of the kept test on show, as an OVFX file, as safely as a result file;
+    /// says why when there is none. True when the file was written.
+    bool exportRecord(QWidget *parent);
+    /// Shows the test kept in the OVFX file at path as it was at its end: its report, result
+    /// picture and reliability panel; says why when the file cannot be read.
+    void showKeptTest(const QString &path);
     /// Asks, then prints the report as text.
     void PrintText();
     /// Asks, then prints the result as a picture, or as text when there is no miss.
@@ -148,6 +152,7 @@ public slots:
     void E1Click();
     void L1Click();
     void C2Click();
+    void H1Click();
     void TextPrintClick();
     void PicturePrintClick();
     void X1Click();
@@ -180,6 +185,11 @@ private:
     void showReport();
     void showMarkOfEdge(double edgeCm);
     void confirmQuit();
+    /// Keeps the record of the test that just ended in the history; offers to save it
+    /// elsewhere when that fails.
+    void keepRecord();
+    /// Asks before quitting with a test that could not be kept; false to stay.
+    bool confirmUnkeptQuit();
     /// The print failure message, with the system's reason when there is one.
     void showPrintFailure(const QString &reason);
     void showSample(const QImage &pattern);
@@ -214,6 +224,7 @@ private:
     QAction *E1;
     QAction *L1;
     QAction *C2;
+    QAction *H1; ///< the history
     QAction *X1;
     QAction *R1;
     QAction *T1;
@@ -241,6 +252,8 @@ private:
     QSize InitSize;
     PictureLayout m_printed; ///< PrintOrg, PrintWidth and PrintHeight of the last picture print
     QString sstatusbar;      ///< status text when the test was started
+    bool m_unkept = false;   ///< the test on show could not be kept and was not saved since
+    QByteArray m_keptBytes;  ///< the file of the kept test on show; empty for any other result
 
     Platform &m_platform;
     HeldKeys *m_heldKeys;

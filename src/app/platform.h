@@ -47,6 +47,8 @@ public:
     virtual qint64 elapsedMs() = 0;
     /// The user's short date and long time formats, for dating reports.
     virtual DateTimeFormats dateTimeFormats() = 0;
+    /// The folder that keeps every ended test: "history" in the program's own data folder.
+    virtual QString historyFolder() = 0;
 
     /// Plain message box with an OK button, captioned with the application title.
     virtual void showMessage(QWidget *parent, const QString &text) = 0;
@@ -63,6 +65,8 @@ public:
     virtual QString openFileName(QWidget *parent) = 0;
     /// Asks for one or more existing OVFX files ("*.ovfx.json") to open; empty when cancelled.
     virtual QStringList openFileNames(QWidget *parent) = 0;
+    /// Asks for an existing folder to write files into; empty when cancelled.
+    virtual QString folderName(QWidget *parent) = 0;
     /// Lets the user choose and set up a printer; false when cancelled.
     virtual bool choosePrinter(QWidget *parent, QPrinter *printer) = 0;
 

@@ -1,5 +1,6 @@
 #include "qtplatform.h"
 
+#include "results/history.h"
 #include "results/ovfxexport.h"
 
 #include <QApplication>
@@ -163,6 +164,11 @@ DateTimeFormats QtPlatform::dateTimeFormats()
     return systemDateTimeFormats();
 }
 
+QString QtPlatform::historyFolder()
+{
+    return defaultHistoryFolder();
+}
+
 void QtPlatform::showMessage(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pomerand"), text, QMessageBox::Ok, parent);
@@ -246,6 +252,17 @@ QStringList QtPlatform::openFileNames(QWidget *parent)
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
+}
+
+QString QtPlatform::folderName(QWidget *parent)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 bool QtPlatform::choosePrinter(QWidget *parent, QPrinter *printer)

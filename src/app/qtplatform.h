@@ -18,6 +18,7 @@ public:
     QDateTime now() override;
     qint64 elapsedMs() override;
     DateTimeFormats dateTimeFormats() override;
+    QString historyFolder() override;
     void showMessage(QWidget *parent, const QString &text) override;
     Answer ask(QWidget *parent, const QString &text, bool withCancel) override;
     int execModal(QDialog *dialog) override;
@@ -25,6 +26,7 @@ public:
     QString exportFileName(QWidget *parent) override;
     QString openFileName(QWidget *parent) override;
     QStringList openFileNames(QWidget *parent) override;
+    QString folderName(QWidget *parent) override;
     bool choosePrinter(QWidget *parent, QPrinter *printer) override;
     void beep() override;
     bool openUrl(const QUrl &url) override;

@@ -227,6 +227,12 @@ void openComparison(Platform &platform, QWidget *parent, const Geometry &units)
     const QStringList paths = platform.openFileNames(parent);
     if (paths.isEmpty())
         return;
+    compareFiles(platform, parent, units, paths);
+}
+
+void compareFiles(Platform &platform, QWidget *parent, const Geometry &units,
+                  const QStringList &paths)
+{
     ComparisonLoad load = loadComparison(paths);
     if (!load.comparison) {
         platform.showMessage(parent, load.refusal);

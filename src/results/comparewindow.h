@@ -91,3 +91,8 @@ private:
 /// Asks for two or more OVFX files, reads and compares them, and shows the comparison
 /// modally; a refusal is shown in a message box, and nothing else happens.
 void openComparison(Platform &platform, QWidget *parent, const Geometry &units);
+
+/// Reads and compares the OVFX files at paths and shows the comparison modally; a refusal is
+/// shown in a message box, and nothing else happens.
+void compareFiles(Platform &platform, QWidget *parent, const Geometry &units,
+                  const QStringList &paths);

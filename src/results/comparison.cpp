@@ -348,6 +348,7 @@ ReadResult parseComparedResult(const QByteArray &bytes, const QString &fileName)
     result.sizeItem = size.toString();
     result.brightnessItem = brightness.toString();
     result.reliabilityFailed = own.value(QLatin1String("reliabilityFailed")).toBool(false);
+    result.checksOn = own.value(QLatin1String("reliabilityChecks")).toBool(false);
     result.stopped = own.value(QLatin1String("stopped")).toBool(false);
 
     if (!pointsArray)

@@ -64,6 +64,7 @@ struct ComparedResult
     QString sizeItem;       ///< the size box's item the mark was shown with ("1/8")
     QString brightnessItem; ///< the brightness box's item the mark was shown with ("白")
     bool reliabilityFailed = false; ///< its reliability checks crossed their cut-offs
+    bool checksOn = false;          ///< the test ran with the reliability checks
     bool stopped = false;           ///< the user stopped the test before its last mark
     int shownMarks = 0;             ///< grid marks put on screen, the one a stop dropped included
     int plannedMarks = 0;    ///< grid marks the test range held; 0 where the file does not say

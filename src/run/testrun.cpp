@@ -258,6 +258,13 @@ void TestRun::takeReport(const LineList &report)
     m_record = TestRecord();
 }
 
+void TestRun::takeKeptTest(const TestRecord &record, const LineList &report, const LineList &misses)
+{
+    m_record = record;
+    MemoReport = report;
+    LBoxErrPoints = misses;
+}
+
 void TestRun::BuildPresentationList(const TargetMask &mask, int columns, int rows, bool randomOrder)
 {
     LBoxViewSrc = candidateEntries(mask, columns, rows);

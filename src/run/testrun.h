@@ -85,6 +85,8 @@ public:
     void takeMisses(const LineList &misses);
     /// A loaded file's lines become the report; the result on show has no record.
     void takeReport(const LineList &report);
+    /// A kept test read back becomes the result on show: its record, report and misses.
+    void takeKeptTest(const TestRecord &record, const LineList &report, const LineList &misses);
 
     /// The record of the test started last, empty for a loaded result or before any test.
     const TestRecord &record() const { return m_record; }

@@ -66,6 +66,24 @@ QStringList ScriptedPlatform::openFileNames(QWidget *)
     return openNameLists.dequeue();
 }
 
+QString ScriptedPlatform::folderName(QWidget *)
+{
+    if (!scripted(folderNames, QStringLiteral("folder dialog")))
+        return QString();
+    return folderNames.dequeue();
+}
+
+QString ScriptedPlatform::historyFolder()
+{
+    if (history.isEmpty()) {
+        m_historyRoot = std::make_unique<QTemporaryDir>();
+        if (!m_historyRoot->isValid())
+            QTest::qFail("no temporary folder for the history", __FILE__, __LINE__);
+        history = m_historyRoot->filePath(QStringLiteral("history"));
+    }
+    return history;
+}
+
 bool ScriptedPlatform::choosePrinter(QWidget *, QPrinter *printer)
 {
     ++printDialogs;

@@ -5,7 +5,9 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
+#include <memory>
 
 /// A platform that answers from queues and records what the program asked, so that window
 /// tests run offscreen without anybody at the keyboard.
@@ -20,6 +22,7 @@ public:
     QDateTime now() override { return clock; }
     qint64 elapsedMs() override { return elapsed; }
     DateTimeFormats dateTimeFormats() override { return formats; }
+    QString historyFolder() override;
 
     void showMessage(QWidget *parent, const QString &text) override;
     Answer ask(QWidget *parent, const QString &text, bool withCancel) override;
@@ -28,6 +31,7 @@ public:
     QString exportFileName(QWidget *parent) override;
     QString openFileName(QWidget *parent) override;
     QStringList openFileNames(QWidget *parent) override;
+    QString folderName(QWidget *parent) override;
     bool choosePrinter(QWidget *parent, QPrinter *printer) override;
     void beep() override { ++beeps; }
     bool openUrl(const QUrl &url) override;
@@ -47,6 +51,9 @@ public:
     qint64 elapsed = 123456789;
     DateTimeFormats formats{QStringLiteral("yyyy/MM/dd"), QStringLiteral("H:mm:ss")};
     bool urlOpens = true;
+    /// Where ended tests are kept; by default a temporary folder of this platform's own, made
+    /// when first asked for and removed with the platform, never the user's data folder.
+    QString history;
 
     // What the user will answer, first in first out. A dialog that finds its queue empty
     // fails the test and is answered No, Rejected or "" so that the flow can end.
@@ -58,6 +65,8 @@ public:
     QQueue<QString> openNames;
     /// What each multiple-selection open dialog gives, an empty list for Cancel.
     QQueue<QStringList> openNameLists;
+    /// What each folder dialog gives, "" for Cancel.
+    QQueue<QString> folderNames;
     /// Each print dialog is handed to the next of these, which sets up the printer (for
     /// example PDF output to a file) and returns whether the user confirmed.
     QQueue<std::function<bool(QPrinter *)>> printerScript;
@@ -69,4 +78,7 @@ public:
     QList<QDialog *> modalDialogs;
     QList<QUrl> openedUrls;
     int beeps = 0;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_historyRoot;
 };
