@@ -301,8 +301,11 @@ void TestThresholdTrendDrawing::lossShadedAtItsPlace()
     QCOMPARE(pixelAt(image, g.place(-9, -15) + offset), changeMapShade(-4));
     QCOMPARE(pixelAt(image, g.place(9, 21) + offset), colours::White);
     QCOMPARE(pixelAt(image, g.place(-9, 15) + offset), colours::White);
-    // Mirrored, the place of the loss would be wrong: up is up.
-    QCOMPARE(pixelAt(image, g.place(-9, 15) + offset) == changeMapShade(-4), false);
+    // The place worked out from the frame alone: left is left and up is up, as the person sees.
+    const double scale = g.square.width() / (2 * g.extentDeg);
+    const QPointF lowerLeft(g.square.left() + (g.extentDeg - 9) * scale,
+                            g.square.top() + (g.extentDeg + 15) * scale);
+    QCOMPARE(pixelAt(image, lowerLeft + offset), changeMapShade(-4));
 }
 
 // The blind spot's locations carry a black ring at the left of their square; others do not.
