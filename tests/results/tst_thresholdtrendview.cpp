@@ -90,7 +90,12 @@ void TestThresholdTrendView::showsDecliningSeries()
     const QImage map = view.MapView->image();
     const ChangeMapGeometry &g = view.mapGeometry();
     QVERIFY(g.cellPixels > 10);
-    QCOMPARE(map.size(), view.MapView->size() * view.MapView->devicePixelRatioF());
+    const qreal ratio = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                            ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                            : 1.0;
+    QCOMPARE(view.MapView->devicePixelRatioF(), ratio);
+    QCOMPARE(map.devicePixelRatio(), ratio);
+    QCOMPARE(map.size(), view.MapView->size() * ratio);
     int black = 0;
     for (const LocationTrend &l : trend.locations) {
         const QPointF corner = g.place(l.xDeg, l.yDeg) + QPointF(-0.4, -0.4) * g.cellPixels;
