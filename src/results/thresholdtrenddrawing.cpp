@@ -311,14 +311,10 @@ MeanPlotGeometry drawMeanSensitivityPlot(QPainter &painter, const QRect &rect,
 
 namespace trendpagetext {
 
-QString title(const ThresholdTrend &trend)
+QString title(const ThresholdTrend &trend, int side)
 {
-    bool right = true;
-    for (const LocationTrend &l : trend.locations)
-        if (l.blindSpot) {
-            right = l.xDeg > 0;
-            break;
-        }
+    // The 10-2 grid has no location at the blind spot, so the eye cannot be told from it.
+    const bool right = side > 0;
     double reach = 0;
     for (const LocationTrend &l : trend.locations)
         reach = std::max(reach, std::fabs(l.yDeg));
@@ -358,7 +354,7 @@ QString advice(const ThresholdTrend &trend)
 } // namespace trendpagetext
 
 ThresholdPageLayout drawThresholdTrendPage(QPainter &painter, const QSize &page, const QFont &font,
-                                           const ThresholdTrend &trend,
+                                           const ThresholdTrend &trend, int side,
                                            const DateTimeFormats &formats)
 {
     ThresholdPageLayout l;
@@ -391,7 +387,8 @@ ThresholdPageLayout drawThresholdTrendPage(QPainter &painter, const QSize &page,
     // Japanese glyphs of a fallback face can reach above the line the Latin face sets.
     int y = l.textHeight / 4;
     painter.setFont(bold);
-    y += textBlock(painter, 0, y, width, QStringLiteral("Pomerand ") + trendpagetext::title(trend));
+    y += textBlock(painter, 0, y, width,
+                   QStringLiteral("Pomerand ") + trendpagetext::title(trend, side));
     y += step / 2;
 
     // Map and plot side by side, each half the width less a gap, no taller than that.

@@ -70,8 +70,9 @@ MeanPlotGeometry drawMeanSensitivityPlot(QPainter &painter, const QRect &rect,
 /// Texts of the threshold comparison's pictures and page.
 namespace trendpagetext {
 
-/// The page's title, with the eye and the grid told from the locations.
-QString title(const ThresholdTrend &trend);
+/// The page's title: the eye of side (+1 right, -1 left) and the grid told from the
+/// locations' reach, 「右目 24-2 閾値検査の経過」.
+QString title(const ThresholdTrend &trend, int side);
 /// The change map's caption.
 QString mapCaption();
 /// The plot's caption.
@@ -98,10 +99,11 @@ struct ThresholdPageLayout
     int footerBottom = 0;
 };
 
-/// The threshold comparison on one page of page printer pixels: title, the change map with its
+/// The threshold comparison of the eye of side (+1 right, -1 left) on one page of page
+/// printer pixels: title, the change map with its
 /// legend beside the mean-sensitivity plot, the verdict, the advice with the reminder, and
 /// the list of tests as far as room allows (the rest counted), with the picture print's
 /// footer. font gives the face; sizes follow the page. Gives the layout used.
 ThresholdPageLayout drawThresholdTrendPage(QPainter &painter, const QSize &page, const QFont &font,
-                                           const ThresholdTrend &trend,
+                                           const ThresholdTrend &trend, int side,
                                            const DateTimeFormats &formats);

@@ -81,11 +81,13 @@ ThresholdTrendView::ThresholdTrendView(QWidget *parent) : QWidget(parent)
     grid->setRowStretch(2, 1);
 }
 
-void ThresholdTrendView::setTrend(const ThresholdTrend &trend, const DateTimeFormats &formats)
+void ThresholdTrendView::setTrend(const ThresholdTrend &trend, int side,
+                                  const DateTimeFormats &formats)
 {
     m_trend = trend;
+    m_side = side;
     m_formats = formats;
-    TitleLabel->setText(trendpagetext::title(trend));
+    TitleLabel->setText(trendpagetext::title(trend, side));
     VerdictLabel->setText(thresholdtrendtext::verdict(trend));
     AdviceLabel->setText(trendpagetext::advice(trend));
     TestsLabel->setText(thresholdtrendtext::testLines(trend, formats).join(QLatin1Char('\n')));
@@ -95,5 +97,5 @@ void ThresholdTrendView::setTrend(const ThresholdTrend &trend, const DateTimeFor
 
 ThresholdPageLayout ThresholdTrendView::paintPage(QPainter &painter, const QSize &page) const
 {
-    return drawThresholdTrendPage(painter, page, reportFont(), m_trend, m_formats);
+    return drawThresholdTrendPage(painter, page, reportFont(), m_trend, m_side, m_formats);
 }

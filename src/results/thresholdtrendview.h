@@ -43,8 +43,8 @@ class ThresholdTrendView : public QWidget
 public:
     explicit ThresholdTrendView(QWidget *parent = nullptr);
 
-    /// Shows trend, with dates in formats.
-    void setTrend(const ThresholdTrend &trend, const DateTimeFormats &formats);
+    /// Shows trend of the eye of side (+1 right, -1 left), with dates in formats.
+    void setTrend(const ThresholdTrend &trend, int side, const DateTimeFormats &formats);
     const ThresholdTrend &trend() const { return m_trend; }
 
     /// Where the change map was last drawn, in the map view's pixels.
@@ -66,6 +66,7 @@ public:
 
 private:
     ThresholdTrend m_trend;
+    int m_side = 1;
     DateTimeFormats m_formats;
     ChangeMapGeometry m_map;
     MeanPlotGeometry m_plot;

@@ -1,5 +1,6 @@
 #include "display/colours.h"
 #include "display/fonts.h"
+#include "model/thresholdpattern.h"
 #include "pdfpages.h"
 #include "results/thresholdtrenddrawing.h"
 
@@ -192,6 +193,7 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Change>)
+Q_DECLARE_METATYPE(ThresholdGrid)
 
 class TestThresholdTrendDrawing : public QObject
 {
@@ -199,6 +201,8 @@ class TestThresholdTrendDrawing : public QObject
 private slots:
     void shade_data();
     void shade();
+    void gridsFitTheFrame_data();
+    void gridsFitTheFrame();
     void worseningMarked_data();
     void worseningMarked();
     void lossShadedAtItsPlace();
@@ -233,6 +237,60 @@ void TestThresholdTrendDrawing::shade()
     QFETCH(int, change);
     QFETCH(int, grey);
     QCOMPARE(changeMapShade(change), qRgb(grey, grey, grey));
+}
+
+void TestThresholdTrendDrawing::gridsFitTheFrame_data()
+{
+    QTest::addColumn<ThresholdGrid>("grid");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<double>("extent");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("24-2 right") << ThresholdGrid::Central24_2 << 1 << 30.0
+                                << QStringLiteral("右目 24-2 閾値検査の経過");
+    QTest::newRow("24-2 left") << ThresholdGrid::Central24_2 << -1 << 30.0
+                               << QStringLiteral("左目 24-2 閾値検査の経過");
+    QTest::newRow("10-2 right") << ThresholdGrid::Central10_2 << 1 << 10.0
+                                << QStringLiteral("右目 10-2 閾値検査の経過");
+    QTest::newRow("10-2 left") << ThresholdGrid::Central10_2 << -1 << 10.0
+                               << QStringLiteral("左目 10-2 閾値検査の経過");
+}
+
+// Every location's square of the program's own grids lies inside the frame, apart from its
+// neighbours, and the title names the eye and the grid.
+void TestThresholdTrendDrawing::gridsFitTheFrame()
+{
+    QFETCH(ThresholdGrid, grid);
+    QFETCH(int, side);
+    QFETCH(double, extent);
+    QFETCH(QString, title);
+    const ThresholdPattern pattern(grid, side);
+    std::vector<ThresholdTest> tests;
+    for (int i = 0; i < 2; ++i) {
+        ThresholdTest test{QDateTime(QDate(2025, 1, 1 + i), QTime(9, 0), QTimeZone::utc()),
+                           QStringLiteral("t.ovfx.json"),
+                           true,
+                           {}};
+        for (const FieldLocation &f : pattern.locations())
+            test.values.push_back({f.degrees.x(), f.degrees.y(), 30, false, f.blindSpot});
+        tests.push_back(test);
+    }
+    const ThresholdTrend trend = analyseThresholdTrend(tests, Floor);
+    QCOMPARE(trendpagetext::title(trend, side), title);
+    QImage image = whiteImage(500, 500);
+    QPainter painter(&image);
+    const ChangeMapGeometry g =
+        drawThresholdChangeMap(painter, image.rect(), trend, windowFont(11), 1);
+    painter.end();
+    QCOMPARE(g.extentDeg, extent);
+    for (const LocationTrend &l : trend.locations) {
+        const QPointF at = g.place(l.xDeg, l.yDeg);
+        const QRectF cell(at - QPointF(g.cellPixels, g.cellPixels) / 2,
+                          QSizeF(g.cellPixels, g.cellPixels));
+        QVERIFY(QRectF(g.square).contains(cell));
+    }
+    const QPointF a = g.place(trend.locations[0].xDeg, trend.locations[0].yDeg);
+    const QPointF b = g.place(trend.locations[1].xDeg, trend.locations[1].yDeg);
+    QVERIFY(b.x() - a.x() > g.cellPixels);
 }
 
 void TestThresholdTrendDrawing::worseningMarked_data()
@@ -449,7 +507,7 @@ void TestThresholdTrendDrawing::pageFits()
     QPainter painter(&image);
     painter.translate(margin, margin);
     const ThresholdPageLayout l =
-        drawThresholdTrendPage(painter, page, reportFont(), trend, Formats);
+        drawThresholdTrendPage(painter, page, reportFont(), trend, 1, Formats);
     painter.end();
 
     for (int y = 0; y < image.height(); ++y)
@@ -474,7 +532,7 @@ void TestThresholdTrendDrawing::pageFits()
     // The texts that must be there are there, on the page.
     TextDevice device(page);
     QPainter text(&device);
-    drawThresholdTrendPage(text, page, reportFont(), trend, Formats);
+    drawThresholdTrendPage(text, page, reportFont(), trend, 1, Formats);
     text.end();
     // Wrapped lines are joined without their spaces, which a wrap may drop.
     const auto squeezed = [](QString text) { return text.remove(QRegularExpression("\\s")); };
@@ -503,7 +561,7 @@ void TestThresholdTrendDrawing::pageIsOnePdfPage()
         const QSize page = writer.pageLayout().paintRectPixels(writer.resolution()).size();
         QPainter painter(&writer);
         const ThresholdPageLayout l =
-            drawThresholdTrendPage(painter, page, reportFont(), trend, Formats);
+            drawThresholdTrendPage(painter, page, reportFont(), trend, 1, Formats);
         QVERIFY(l.bottom <= l.footerTop);
         QVERIFY(painter.end());
     }

@@ -73,7 +73,7 @@ void TestThresholdTrendView::showsDecliningSeries()
     QCOMPARE(trend.verdict, TrendVerdict::Strong);
     ThresholdTrendView view;
     view.resize(900, 800);
-    view.setTrend(trend, Formats);
+    view.setTrend(trend, -1, Formats);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 
@@ -126,7 +126,7 @@ void TestThresholdTrendView::showsTooFew()
     const ThresholdTrend trend = analyseThresholdTrend(tests, 11.2);
     ThresholdTrendView view;
     view.resize(900, 800);
-    view.setTrend(trend, Formats);
+    view.setTrend(trend, -1, Formats);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(view.VerdictLabel->text(), thresholdtrendtext::verdict(trend));
