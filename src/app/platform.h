@@ -40,6 +40,9 @@ public:
     virtual QMargins frameMargins(QWidget *window) = 0;
     /// The clock, for seeding the random generator and dating reports.
     virtual QDateTime now() = 0;
+    /// A monotonic clock in ms from an arbitrary origin, for the timing of a threshold test's
+    /// spots and presses; it never jumps as the wall clock may.
+    virtual qint64 elapsedMs() = 0;
     /// The user's short date and long time formats, for dating reports.
     virtual DateTimeFormats dateTimeFormats() = 0;
 

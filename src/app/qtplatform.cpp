@@ -142,6 +142,15 @@ QDateTime QtPlatform::now()
     return QDateTime::currentDateTime();
 }
 
+qint64 QtPlatform::elapsedMs()
+{
+    if (!m_elapsedStarted) {
+        m_elapsed.start();
+        m_elapsedStarted = true;
+    }
+    return m_elapsed.elapsed();
+}
+
 DateTimeFormats QtPlatform::dateTimeFormats()
 {
     return systemDateTimeFormats();

@@ -2,6 +2,8 @@
 
 #include "platform.h"
 
+#include <QElapsedTimer>
+
 /// The platform as the running program meets it: Qt's screens, dialogs and desktop services.
 class QtPlatform : public Platform
 {
@@ -11,6 +13,7 @@ public:
     QRect workArea() override;
     QMargins frameMargins(QWidget *window) override;
     QDateTime now() override;
+    qint64 elapsedMs() override;
     DateTimeFormats dateTimeFormats() override;
     void showMessage(QWidget *parent, const QString &text) override;
     Answer ask(QWidget *parent, const QString &text, bool withCancel) override;
@@ -22,4 +25,8 @@ public:
     bool choosePrinter(QWidget *parent, QPrinter *printer) override;
     void beep() override;
     bool openUrl(const QUrl &url) override;
+
+private:
+    QElapsedTimer m_elapsed;
+    bool m_elapsedStarted = false;
 };

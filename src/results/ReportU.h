@@ -3,6 +3,7 @@
 #include "model/linelist.h"
 
 #include <QDialog>
+#include <QImage>
 
 class QAction;
 class QLabel;
@@ -29,11 +30,17 @@ public:
     /// The lines the reliability panel shows; empty while it is hidden.
     QStringList reliability() const;
 
+    /// Shows picture above the report, at its own size; a null image hides it.
+    void setPicture(const QImage &picture);
+    /// The picture on show; a null image while it is hidden.
+    QImage picture() const;
+
     /// Centres the window on the owner window's outer frame, in screen pixels.
     void placeOver(const QWidget &owner);
 
     QPlainTextEdit *MemoReport;
     QLabel *ReliabilityPanel;
+    QLabel *ResultPicture;
     QMenuBar *MainMenu1;
     QMenu *F1;
     QAction *S1;
@@ -67,4 +74,6 @@ public slots:
 
 private:
     LineList m_lines;
+    QImage m_picture;
+    QSize m_sizeWithoutPicture;
 };

@@ -17,6 +17,7 @@ public:
     QRect workArea() override { return workRect; }
     QMargins frameMargins(QWidget *) override { return frame; }
     QDateTime now() override { return clock; }
+    qint64 elapsedMs() override { return elapsed; }
     DateTimeFormats dateTimeFormats() override { return formats; }
 
     void showMessage(QWidget *parent, const QString &text) override;
@@ -37,6 +38,8 @@ public:
     /// The frame a window manager says it will draw; offscreen windows get none all the same.
     QMargins frame;
     QDateTime clock{QDate(2024, 4, 15), QTime(14, 3, 27)};
+    /// The monotonic clock in ms; tests move it on by hand.
+    qint64 elapsed = 0;
     DateTimeFormats formats{QStringLiteral("yyyy/MM/dd"), QStringLiteral("H:mm:ss")};
     bool urlOpens = true;
 
