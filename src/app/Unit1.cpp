@@ -16,6 +16,7 @@
 #include "run/guidance.h"
 #include "run/presentationrun.h"
 
+#include "display/degreegeometry.h"
 #include "display/fonts.h"
 #include "display/markgeometry.h"
 #include "display/markimage.h"
@@ -25,6 +26,7 @@
 #include "platform.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -176,6 +178,19 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     connect(CBoxMark, &QComboBox::activated, this, &TFormMain::CBoxMarkChange);
     connect(Button1, &QPushButton::clicked, this, &TFormMain::Button1Click);
     connect(Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
+
+    OnsetTimer = new QTimer(this);
+    OnsetTimer->setObjectName(QStringLiteral("OnsetTimer"));
+    OnsetTimer->setTimerType(Qt::PreciseTimer);
+    OnsetTimer->setSingleShot(true);
+    connect(OnsetTimer, &QTimer::timeout, this, &TFormMain::OnsetTimerTimer);
+    SpotTimer = new QTimer(this);
+    SpotTimer->setObjectName(QStringLiteral("SpotTimer"));
+    SpotTimer->setTimerType(Qt::PreciseTimer);
+    SpotTimer->setSingleShot(true);
+    connect(SpotTimer, &QTimer::timeout, this, &TFormMain::SpotTimerTimer);
+    // During a threshold test the space bar answers, even with the focus on the button.
+    Button1->installEventFilter(this);
     connect(ImgMain, &TestAreaWidget::clicked, this, &TFormMain::ImgMainClick);
     connect(ImgTarget, &MarkImage::clicked, this, &TFormMain::ImgTargetClick);
 
@@ -188,8 +203,12 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
     FormAbout = new TFormAbout(this);
     connect(FormGuide, &TFormGuide::okPressed, this, &TFormMain::ViewCheckedTargets);
     connect(FormGuide, &TFormGuide::quitRequested, this, &QWidget::close);
-    connect(FormReport, &TFormReport::saveRequested, this,
-            [this](const LineList &lines) { saveReport(lines, FormReport); });
+    connect(FormReport, &TFormReport::saveRequested, this, [this](const LineList &lines) {
+        if (m_thresholdOnShow)
+            exportThreshold(FormReport);
+        else
+            saveReport(lines, FormReport);
+    });
     connect(FormReport, &TFormReport::exportRequested, this, [this] { exportRecord(FormReport); });
     connect(FormReport, &TFormReport::textPrintRequested, this, &TFormMain::PrintText);
     connect(FormReport, &TFormReport::picturePrintRequested, this, &TFormMain::PrintPicture);
@@ -296,6 +315,17 @@ void TFormMain::buildMenu()
     // Off at every start; a change during a test applies to the next one.
     C1 = item(test, "信頼性チェック(&C)", "C1");
     C1->setCheckable(true);
+    test->addSeparator()->setObjectName(QStringLiteral("N3"));
+    TS = item(test, "スクリーニング(&S)", "TS");
+    T24 = item(test, "閾値検査 24-2(&2)", "T24");
+    T10 = item(test, "閾値検査 10-2(&1)", "T10");
+    TestKinds = new QActionGroup(this);
+    TestKinds->setExclusive(true);
+    for (QAction *kind : {TS, T24, T10}) {
+        kind->setCheckable(true);
+        TestKinds->addAction(kind);
+    }
+    TS->setChecked(true);
 
     QMenu *help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->setObjectName(QStringLiteral("MnuHelp"));
@@ -316,12 +346,14 @@ void TFormMain::buildMenu()
     connect(A1, &QAction::triggered, this, &TFormMain::A1Click);
     connect(S2, &QAction::triggered, this, &TFormMain::S2Click);
     connect(H2, &QAction::triggered, this, &TFormMain::H2Click);
+    connect(TestKinds, &QActionGroup::triggered, this, &TFormMain::TestKindChange);
 }
 
 void TFormMain::FormCreate()
 {
     m_run.seed(static_cast<std::mt19937::result_type>(m_platform.now().toMSecsSinceEpoch()));
     m_run.setClock([this] { return m_platform.elapsedMs(); });
+    m_threshold.seed(static_cast<std::mt19937::result_type>(m_platform.now().toMSecsSinceEpoch()));
     const QSize screen = m_platform.screenResolution();
     m_units.MonitorResX = usableResolution(screen.width());
     m_units.MonitorResY = usableResolution(screen.height());
@@ -399,11 +431,22 @@ void TFormMain::fitWithFrame(const QMargins &frame)
 void TFormMain::FormResize()
 {
     m_area.rebuild(ImgMain->size());
+    if (m_threshold.isRunning()) {
+        // The spot on show is lost with the old picture; the next one is placed anew.
+        m_spotShown.reset();
+        m_area.ClearThresholdScreen();
+    }
     ImgMain->update();
 }
 
 void TFormMain::keyPressEvent(QKeyEvent *event)
 {
+    // During a threshold test the space bar answers a spot; a held one answers once.
+    if (event->key() == Qt::Key_Space && m_threshold.isRunning()) {
+        if (!m_heldKeys->isRepeat(event))
+            thresholdPress();
+        return;
+    }
     // Enter presses the start/stop button unless the focused control took the key itself. A
     // held Enter's repeats are no new presses: the Enter that answered the last guidance step
     // would otherwise stop the test before its first mark.
@@ -428,6 +471,15 @@ bool TFormMain::event(QEvent *event)
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // Nor does the space bar press the focused start/stop button during a threshold test.
+    if (watched == Button1 && m_threshold.isRunning() &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        if (event->type() == QEvent::KeyPress &&
+            !m_heldKeys->isRepeat(static_cast<QKeyEvent *>(event)))
+            thresholdPress();
+        return true;
+    }
     // The wheel turns an option box only when the user has put the focus on it: a wheel turned
     // on its way across the tool bar would change the test and rebuild the mask, dropping the
     // cells set by hand. Left unaccepted, the wheel goes on to the box's parents.
@@ -464,8 +516,13 @@ void TFormMain::setStatusText(const QString &text)
 
 void TFormMain::EnableOptions(bool enabled)
 {
+    // A threshold test takes only the eye from the boxes.
+    const bool screening = !thresholdChosen();
     for (QComboBox *box : {CBoxSide, CBoxRegion, CBoxRnum, CBoxSize, CBoxInterval, CBoxMark})
-        box->setEnabled(enabled);
+        box->setEnabled(enabled && (screening || box == CBoxSide));
+    R1->setEnabled(screening);
+    T1->setEnabled(screening);
+    TestKinds->setEnabled(enabled);
 }
 
 void TFormMain::applyGridChange(const options::GridChange &change)
@@ -546,7 +603,7 @@ void TFormMain::T1Click()
 
 void TFormMain::ImgMainMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &pos)
 {
-    if (m_run.isPresenting())
+    if (m_run.isPresenting() || m_threshold.isRunning())
         return;
     const QPoint p = pos + ImgMain->pos();
     rctBevelRange.Left = p.x();
@@ -558,7 +615,7 @@ void TFormMain::ImgMainMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const Q
 
 void TFormMain::ImgMainMouseMove(Qt::KeyboardModifiers, const QPoint &pos)
 {
-    if (m_run.isPresenting())
+    if (m_run.isPresenting() || m_threshold.isRunning())
         return;
     const QPoint p = pos + ImgMain->pos();
     rctBevelRange.Right = p.x();
@@ -581,7 +638,7 @@ void TFormMain::ImgMainMouseMove(Qt::KeyboardModifiers, const QPoint &pos)
 
 void TFormMain::ImgMainMouseUp(Qt::MouseButton, Qt::KeyboardModifiers shift, const QPoint &)
 {
-    if (m_run.isPresenting())
+    if (m_run.isPresenting() || m_threshold.isRunning())
         return;
     // The band as the last move left it; the release point itself is not used.
     const QRect band = BevelRange->geometry();
@@ -690,6 +747,10 @@ void TFormMain::Button1Click()
         StopPresentation();
         return;
     }
+    if (m_threshold.isRunning()) {
+        StopThreshold();
+        return;
+    }
     ClearTestScreen();
     EnableOptions(false);
     sstatusbar = statusText();
@@ -723,7 +784,10 @@ void TFormMain::Button1Click()
 
     ImgTarget->hide();
     Button1->setText(QStringLiteral("停止(&B)"));
-    StartPresentation();
+    if (thresholdChosen())
+        StartThreshold();
+    else
+        StartPresentation();
 }
 
 void TFormMain::confirmQuit()
@@ -747,6 +811,7 @@ void TFormMain::ShowCalibrationSquare(int side)
 
 void TFormMain::StartPresentation()
 {
+    m_thresholdOnShow = false;
     ClearTestScreen();
     TestStart setup;
     setup.columns = myTestPattern.R_num;
@@ -810,6 +875,10 @@ void TFormMain::showMarkOfEdge(double edgeCm)
 
 void TFormMain::ImgMainClick()
 {
+    if (m_threshold.isRunning()) {
+        thresholdPress();
+        return;
+    }
     if (!m_run.isPresenting())
         return;
     m_run.respond();
@@ -845,6 +914,11 @@ void TFormMain::FinishTest()
 
 void TFormMain::S1Click()
 {
+    // A threshold test is kept as an OVFX file only.
+    if (m_thresholdOnShow) {
+        exportThreshold(this);
+        return;
+    }
     if (m_run.report().isEmpty()) {
         m_platform.showMessage(this, QStringLiteral("保存するデータがありません"));
         return;
@@ -870,6 +944,8 @@ void TFormMain::E1Click()
 
 bool TFormMain::exportRecord(QWidget *parent)
 {
+    if (m_thresholdOnShow)
+        return exportThreshold(parent);
     const QString refusal = ovfxExportRefusal(m_run);
     if (!refusal.isEmpty()) {
         m_platform.showMessage(parent, refusal);
@@ -977,6 +1053,7 @@ void TFormMain::L1Click()
         return;
     }
     m_run.takeReport(loaded.lines);
+    m_thresholdOnShow = false;
     showReport();
 }
 
@@ -1016,6 +1093,12 @@ void TFormMain::PicturePrintClick()
 
 void TFormMain::PrintText()
 {
+    if (m_thresholdOnShow) {
+        if (m_platform.ask(this, QStringLiteral("テキスト印刷しますか？"), false) ==
+            Platform::Answer::Yes)
+            printThreshold(false);
+        return;
+    }
     if (m_run.report().isEmpty()) {
         m_platform.showMessage(this, QStringLiteral("印刷するデータがありません"));
         return;
@@ -1027,6 +1110,12 @@ void TFormMain::PrintText()
 
 void TFormMain::PrintPicture()
 {
+    if (m_thresholdOnShow) {
+        if (m_platform.ask(this, QStringLiteral("ピクチャー印刷しますか？"), false) ==
+            Platform::Answer::Yes)
+            printThreshold(true);
+        return;
+    }
     if (m_run.report().isEmpty()) {
         m_platform.showMessage(this, QStringLiteral("印刷するデータがありません"));
         return;
@@ -1086,5 +1175,163 @@ void TFormMain::PrintResultPicture()
     if (printed.status == PrintOutcome::Status::DamagedMissLine)
         m_platform.showMessage(this, loadErrorMessage(LoadError::Unreadable));
     else if (printed.status == PrintOutcome::Status::Failed)
+        showPrintFailure(printed.reason);
+}
+
+bool TFormMain::thresholdChosen() const
+{
+    return !TS->isChecked();
+}
+
+void TFormMain::TestKindChange()
+{
+    if (thresholdChosen()) {
+        if (m_screeningStatus.isNull())
+            m_screeningStatus = statusText();
+        const ThresholdGrid grid =
+            T10->isChecked() ? ThresholdGrid::Central10_2 : ThresholdGrid::Central24_2;
+        setStatusText(thresholdTestName(grid) + QStringLiteral("：[開始]をクリックして下さい"));
+    } else if (!m_screeningStatus.isNull()) {
+        setStatusText(m_screeningStatus);
+        m_screeningStatus = QString();
+    }
+    EnableOptions(true);
+}
+
+void TFormMain::StartThreshold()
+{
+    m_area.ClearThresholdScreen();
+    ImgMain->update();
+    const int side = CBoxSide->currentIndex() == 0 ? 1 : -1;
+    const ThresholdPattern pattern(
+        T10->isChecked() ? ThresholdGrid::Central10_2 : ThresholdGrid::Central24_2, side);
+    ThresholdOptions settings;
+    settings.reliabilityChecks = C1->isChecked();
+    m_thresholdInfo = ThresholdResultInfo{};
+    m_thresholdInfo.eye = CBoxSide->currentText();
+    m_thresholdInfo.when = m_platform.now();
+    m_thresholdInfo.distancePixels = DegreeGeometry(m_area.image().size()).viewingDistance();
+    m_thresholdScreen = {m_area.image().size(), m_area.ImageWidth};
+    m_spotRequest.last.reset();
+    m_spotShown.reset();
+    m_threshold.start(pattern, settings, m_platform.elapsedMs());
+    activateWindow();
+    setFocus();
+    scheduleOnset();
+}
+
+void TFormMain::scheduleOnset()
+{
+    const qint64 wait = m_threshold.nextOnsetMs() - m_platform.elapsedMs();
+    OnsetTimer->start(static_cast<int>(std::max<qint64>(0, wait)));
+}
+
+void TFormMain::eraseSpot()
+{
+    SpotTimer->stop();
+    if (!m_spotShown)
+        return;
+    m_area.DrawSpot(*m_spotShown, BackgroundGrey);
+    m_spotShown.reset();
+    ImgMain->update();
+}
+
+void TFormMain::OnsetTimerTimer()
+{
+    if (!m_threshold.isRunning())
+        return;
+    eraseSpot();
+    m_spotRequest.last.reset();
+    m_threshold.advance(m_platform.elapsedMs());
+    if (!m_threshold.isRunning()) {
+        finishThreshold();
+        return;
+    }
+    if (m_spotRequest.last && m_spotRequest.last->kind != SpotKind::Blank) {
+        m_area.DrawSpot(m_spotRequest.last->degrees, m_spotRequest.last->grey);
+        m_spotShown = m_spotRequest.last->degrees;
+        ImgMain->update();
+        SpotTimer->start(SpotDurationMs);
+    }
+    scheduleOnset();
+}
+
+void TFormMain::SpotTimerTimer()
+{
+    eraseSpot();
+}
+
+void TFormMain::thresholdPress()
+{
+    m_threshold.press(m_platform.elapsedMs());
+    m_platform.beep();
+}
+
+void TFormMain::StopThreshold()
+{
+    m_threshold.stop(m_platform.elapsedMs());
+    finishThreshold();
+}
+
+void TFormMain::finishThreshold()
+{
+    OnsetTimer->stop();
+    eraseSpot();
+    Button1->setText(QStringLiteral("開始(&B)"));
+    setStatusText(sstatusbar);
+    m_thresholdInfo.presentations = m_threshold.testPresentations();
+    m_thresholdInfo.durationMs = m_threshold.record().durationMs();
+    m_thresholdOnShow = true;
+    showThresholdReport();
+    ViewCheckedTargets();
+    // Only once the report window has been closed.
+    EnableOptions(true);
+}
+
+QStringList TFormMain::thresholdReport() const
+{
+    return thresholdReportLines(m_thresholdInfo, m_threshold.pattern(), m_threshold.results(),
+                                m_platform.dateTimeFormats());
+}
+
+void TFormMain::showThresholdReport()
+{
+    FormReport->setReport(thresholdReport());
+    FormReport->setReliability(thresholdReliabilityLines(m_threshold.reliability()));
+    FormReport->setPicture(
+        thresholdResultImage(QSize(420, 210), m_threshold.pattern(), m_threshold.results()));
+    FormReport->placeOver(*this);
+    m_platform.execModal(FormReport);
+    FormReport->setPicture(QImage());
+}
+
+bool TFormMain::exportThreshold(QWidget *parent)
+{
+    const QString path = m_platform.exportFileName(parent);
+    if (path.isEmpty())
+        return false;
+    const QByteArray bytes =
+        thresholdOvfxExport(m_threshold, m_thresholdInfo, m_thresholdScreen, freshOvfxExportInfo());
+    QString reason;
+    if (saveOvfxFile(path, bytes, &reason))
+        return true;
+    m_platform.showMessage(parent, QStringLiteral("ファイルを保存できませんでした。\n") + reason);
+    return false;
+}
+
+void TFormMain::printThreshold(bool picture)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_platform.choosePrinter(this, &printer))
+        return;
+    const QStringList report = thresholdReport();
+    const QStringList reliability = thresholdReliabilityLines(m_threshold.reliability());
+    const QList<LocationResult> results = m_threshold.results();
+    const PrintOutcome printed =
+        picture
+            ? printThresholdResult(printer, {report, reliability, m_threshold.pattern(), results},
+                                   &m_thresholdPrinted)
+            : printReportText(printer, report);
+    if (printed.status != PrintOutcome::Status::Printed)
         showPrintFailure(printed.reason);
 }

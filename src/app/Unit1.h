@@ -5,7 +5,10 @@
 #include "model/targetmask.h"
 #include "model/testpattern.h"
 #include "results/printlayout.h"
+#include "results/thresholdovfx.h"
+#include "results/thresholdresult.h"
 #include "run/testrun.h"
+#include "run/thresholdrun.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -18,6 +21,7 @@ class TFormReport;
 class MarkImage;
 class TestAreaWidget;
 class QAction;
+class QActionGroup;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -33,6 +37,14 @@ struct TRect
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
+};
+
+/// Keeps the spot a threshold run last asked to show, for the window to draw.
+class SpotRequest : public StimulusDevice
+{
+public:
+    void present(const Stimulus &stimulus, qint64) override { last = stimulus; }
+    std::optional<Stimulus> last;
 };
 
 /// The main window: tool bar, menu, test area and status bar. It owns all state of a test.
@@ -101,6 +113,18 @@ public:
     /// Print dialog, then the one-page picture of the result.
     void PrintResultPicture();
 
+    /// A threshold test is chosen in the test menu instead of the screening test.
+    bool thresholdChosen() const;
+    /// The threshold test under way or last run.
+    ThresholdRun &thresholdRun() { return m_threshold; }
+    const ThresholdRun &thresholdRun() const { return m_threshold; }
+    /// What the last threshold result states besides its values.
+    const ThresholdResultInfo &thresholdInfo() const { return m_thresholdInfo; }
+    /// The result on show is that of the last threshold test: save, export and print take it.
+    bool thresholdOnShow() const { return m_thresholdOnShow; }
+    /// The lines of the last threshold result's report.
+    QStringList thresholdReport() const;
+
     /// The test under way or last run, and the result on show.
     TestRun &testRun() { return m_run; }
     const TestRun &testRun() const { return m_run; }
@@ -116,6 +140,8 @@ public:
     const TTestPattern &testPattern() const { return myTestPattern; }
     /// The window's size as first fitted, frame included.
     QSize initSize() const { return InitSize; }
+    /// The layout of the last threshold result's picture print.
+    const ThresholdPageLayout &printedThreshold() const { return m_thresholdPrinted; }
     /// The layout of the last picture print: PrintOrg, PrintWidth and PrintHeight.
     const PictureLayout &printedPicture() const { return m_printed; }
     /// The word of the region preset last chosen.
@@ -159,6 +185,12 @@ public slots:
     void A1Click();
     void H2Click();
     void S2Click();
+    /// A test was chosen in the test menu.
+    void TestKindChange();
+    /// The moment of a threshold test's next onset has come.
+    void OnsetTimerTimer();
+    /// A threshold test's spot has been shown long enough.
+    void SpotTimerTimer();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -194,6 +226,15 @@ private:
     void showPrintFailure(const QString &reason);
     void showSample(const QImage &pattern);
     void openAddress(const QUrl &url);
+    void StartThreshold();
+    void StopThreshold();
+    void finishThreshold();
+    void scheduleOnset();
+    void eraseSpot();
+    void thresholdPress();
+    void showThresholdReport();
+    bool exportThreshold(QWidget *parent);
+    void printThreshold(bool picture);
 
     // Tool bar
     QFrame *Panel1;
@@ -229,6 +270,12 @@ private:
     QAction *R1;
     QAction *T1;
     QAction *C1; ///< the reliability checks, off at start
+    QAction *TS; ///< the screening test, chosen at start
+    QAction *T24;
+    QAction *T10;
+    QActionGroup *TestKinds;
+    QTimer *OnsetTimer;
+    QTimer *SpotTimer;
     QAction *A1;
     QAction *S2;
     QAction *H2;
@@ -264,4 +311,13 @@ private:
     bool m_refitted = false; ///< fitted again once the window manager's frame was known
     QMargins m_fitFrame;     ///< frame the last fitting went by
     QSize m_chrome;          ///< inner window size less the test area's: bars and tool bar
+
+    SpotRequest m_spotRequest;
+    ThresholdRun m_threshold{m_spotRequest};
+    ThresholdResultInfo m_thresholdInfo;
+    std::optional<QPointF> m_spotShown;     ///< where the spot on screen is, in degrees
+    QString m_screeningStatus;              ///< status text when a threshold test was chosen
+    ThresholdScreen m_thresholdScreen;      ///< the test area at the threshold test's start
+    bool m_thresholdOnShow = false;         ///< the result on show is a threshold test's
+    ThresholdPageLayout m_thresholdPrinted; ///< layout of the last threshold picture print
 };

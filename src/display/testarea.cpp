@@ -1,8 +1,10 @@
 #include "testarea.h"
 
+#include "degreegeometry.h"
 #include "model/gridcell.h"
 #include "pixelshapes.h"
 #include "resultpicture.h"
+#include "stimulusscale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +183,25 @@ void TestArea::ClearTestScreen()
 {
     FillScreen(colours::Black);
     DrawFixationCross(ImageWidth / 50);
+}
+
+void TestArea::ClearThresholdScreen()
+{
+    FillScreen(qRgb(BackgroundGrey, BackgroundGrey, BackgroundGrey));
+    DrawFixationCross(ImageWidth / 50);
+}
+
+void TestArea::DrawSpot(const QPointF &degrees, int grey)
+{
+    const DegreeGeometry geometry(m_image.size());
+    const QRect bounds = geometry.spotBounds(degrees).intersected(m_image.rect());
+    const QRgb colour = qRgb(grey, grey, grey);
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y)
+        for (int x = bounds.left(); x <= bounds.right(); ++x)
+            if (geometry.inSpot(degrees, QPoint(x, y)))
+                m_image.setPixel(x, y, colour);
+    if (grey == BackgroundGrey)
+        DrawFixationCross(ImageWidth / 50);
 }
 
 bool TestArea::DrawResultPicture(int side, int columns, int rows, int sizeIdx,

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QPointF>
 #include <QSize>
 
 class PixelWriter;
@@ -52,6 +53,11 @@ public:
     void ViewCheckedTargets(const TargetMask &mask, int columns, int rows);
     /// The cleared screen of a test: black with the fixation cross.
     void ClearTestScreen();
+    /// The screen of a threshold test: uniform BackgroundGrey with the fixation cross.
+    void ClearThresholdScreen();
+    /// A threshold test's round spot of grey level grey at degrees as the person sees it
+    /// (x to the right, y up); the background's grey level erases it, the cross drawn again.
+    void DrawSpot(const QPointF &degrees, int grey);
     /// The result picture: white, grey blind-spot square for side (0 right eye, 1 left eye),
     /// fixation cross, and a black cross per miss line ("%5d,%5d" of column and row) on a grid
     /// of columns by rows cells, arms half a mark of 1/sizeIdx of the width (all three positive;

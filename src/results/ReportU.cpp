@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QAction *addItem(QMenu *menu, const QString &name, const QString &caption)
@@ -46,6 +48,11 @@ TFormReport::TFormReport(QWidget *parent) : QDialog(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(MainMenu1);
+    ResultPicture = new QLabel(this);
+    ResultPicture->setObjectName(QStringLiteral("ResultPicture"));
+    ResultPicture->setAlignment(Qt::AlignCenter);
+    ResultPicture->hide();
+    layout->addWidget(ResultPicture);
 
     // Both at the report's size, 10 points, so that they read as part of the result and not
     // as small print.
@@ -103,6 +110,28 @@ void TFormReport::setStopNotice(const QString &line)
 QString TFormReport::stopNotice() const
 {
     return StopNotice->isHidden() ? QString() : StopNotice->text();
+}
+
+void TFormReport::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    ResultPicture->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
+    ResultPicture->setVisible(!picture.isNull());
+    // The window grows for the picture and takes its former size back without it.
+    if (!picture.isNull()) {
+        if (!m_sizeWithoutPicture.isValid())
+            m_sizeWithoutPicture = size();
+        resize(std::max(width(), picture.width() + 8),
+               std::max(height(), picture.height() + 366 + MainMenu1->sizeHint().height()));
+    } else if (m_sizeWithoutPicture.isValid()) {
+        resize(m_sizeWithoutPicture);
+        m_sizeWithoutPicture = QSize();
+    }
+}
+
+QImage TFormReport::picture() const
+{
+    return m_picture;
 }
 
 LineList TFormReport::lines() const

@@ -3,6 +3,7 @@
 #include "model/linelist.h"
 
 #include <QDialog>
+#include <QImage>
 
 class QAction;
 class QLabel;
@@ -34,6 +35,10 @@ public:
     void setStopNotice(const QString &line);
     /// The line the stop notice shows; empty while it is hidden.
     QString stopNotice() const;
+    /// Shows picture above the report, at its own size; a null image hides it.
+    void setPicture(const QImage &picture);
+    /// The picture on show; a null image while it is hidden.
+    QImage picture() const;
 
     /// Centres the window on the owner window's outer frame, in screen pixels.
     void placeOver(const QWidget &owner);
@@ -41,6 +46,7 @@ public:
     QPlainTextEdit *MemoReport;
     QLabel *ReliabilityPanel;
     QLabel *StopNotice;
+    QLabel *ResultPicture;
     QMenuBar *MainMenu1;
     QMenu *F1;
     QAction *S1;
@@ -74,4 +80,6 @@ public slots:
 
 private:
     LineList m_lines;
+    QImage m_picture;
+    QSize m_sizeWithoutPicture;
 };

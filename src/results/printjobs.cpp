@@ -87,3 +87,15 @@ PrintOutcome printComparison(QPrinter &printer, const ComparisonPrintJob &job,
         return true;
     });
 }
+
+PrintOutcome printThresholdResult(QPrinter &printer, const ThresholdPrintJob &job,
+                                  ThresholdPageLayout *layout)
+{
+    return printOnePage(printer, [&job, layout](QPainter &painter, const QSize &page) {
+        const ThresholdPageLayout drawn = drawThresholdPage(
+            painter, page, reportFont(), job.report, job.reliability, job.pattern, job.results);
+        if (layout)
+            *layout = drawn;
+        return true;
+    });
+}

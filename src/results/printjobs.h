@@ -3,6 +3,7 @@
 #include "model/linelist.h"
 #include "results/comparisondrawing.h"
 #include "results/printlayout.h"
+#include "results/thresholdresult.h"
 
 #include <QList>
 #include <QString>
@@ -61,3 +62,16 @@ struct ComparisonPrintJob
 /// Prints the comparison of results on one page; layout receives the page's layout.
 PrintOutcome printComparison(QPrinter &printer, const ComparisonPrintJob &job,
                              ComparisonPageLayout *layout);
+
+/// What the threshold result's print shows.
+struct ThresholdPrintJob
+{
+    const QStringList &report;
+    const QStringList &reliability;
+    const ThresholdPattern &pattern;
+    const QList<LocationResult> &results;
+};
+
+/// Prints a threshold result on one page; layout receives the page's layout.
+PrintOutcome printThresholdResult(QPrinter &printer, const ThresholdPrintJob &job,
+                                  ThresholdPageLayout *layout);

@@ -1,0 +1,417 @@
+#include "app/Unit1.h"
+#include "display/degreegeometry.h"
+#include "display/stimulusscale.h"
+#include "display/testareawidget.h"
+#include "keypress.h"
+#include "mainwindowtesting.h"
+#include "results/ReportU.h"
+#include "results/thresholdovfx.h"
+#include "results/thresholdresult.h"
+#include "run/simulatedperson.h"
+#include "scriptedplatform.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+QAction *menuItem(TFormMain &form, const char *name)
+{
+    auto *action = form.menuBar()->findChild<QAction *>(QLatin1String(name));
+    if (!action)
+        qFatal("no menu item %s", name);
+    return action;
+}
+
+/// Grey level of a pixel of the test area that is neither the background nor red.
+struct SpotSeen
+{
+    int pixels = 0;
+    int grey = -1;
+    QPoint centre;
+};
+
+SpotSeen lookForSpot(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    SpotSeen seen;
+    qint64 sx = 0;
+    qint64 sy = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p) || qRed(p) == BackgroundGrey)
+                continue;
+            ++seen.pixels;
+            seen.grey = qRed(p);
+            sx += x;
+            sy += y;
+        }
+    }
+    if (seen.pixels > 0)
+        seen.centre = QPoint(int(sx / seen.pixels), int(sy / seen.pixels));
+    return seen;
+}
+
+/// Answers the two guidance steps, then whatever the report window shows is kept.
+struct ReportSeen
+{
+    QStringList lines;
+    QStringList reliability;
+    QImage picture;
+    bool shown = false;
+};
+
+void scriptStart(ScriptedPlatform &platform, ReportSeen *report)
+{
+    for (int i = 0; i < 2; ++i)
+        platform.modalScript.enqueue([](QDialog *) { return int(QDialog::Accepted); });
+    platform.modalScript.enqueue([report](QDialog *dialog) {
+        auto *window = qobject_cast<TFormReport *>(dialog);
+        if (window && report) {
+            report->shown = true;
+            report->picture = window->picture();
+            report->reliability = window->reliability();
+            const LineList lines = window->lines();
+            for (QStringView line : lines)
+                report->lines << line.toString();
+        }
+        return int(QDialog::Rejected);
+    });
+}
+
+} // namespace
+
+class TestThresholdWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void menu_data();
+    void menu();
+    void choosingDisablesBoxes_data();
+    void choosingDisablesBoxes();
+    void screeningStartsAsBefore();
+    void wholeTest_data();
+    void wholeTest();
+    void stopButtonEndsTest();
+    void spaceNeverPressesButton();
+};
+
+void TestThresholdWindow::menu_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("screening") << "TS"
+                               << "スクリーニング(&S)" << true;
+    QTest::newRow("24-2") << "T24"
+                          << "閾値検査 24-2(&2)" << false;
+    QTest::newRow("10-2") << "T10"
+                          << "閾値検査 10-2(&1)" << false;
+}
+
+void TestThresholdWindow::menu()
+{
+    QFETCH(QString, name);
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    QAction *action = menuItem(form, name.toLatin1().constData());
+    QTEST(action->text(), "caption");
+    QVERIFY(action->isCheckable());
+    QTEST(action->isChecked(), "checked");
+    QVERIFY(action->actionGroup() && action->actionGroup()->isExclusive());
+    // The test menu's access keys stay distinct.
+    QSet<QChar> keys;
+    const QList<QAction *> items = form.menuBar()->findChild<QMenu *>("MnuTest")->actions();
+    for (const QAction *item : items) {
+        const qsizetype amp = item->text().indexOf(QLatin1Char('&'));
+        if (amp < 0)
+            continue;
+        const QChar key = item->text().at(amp + 1).toUpper();
+        QVERIFY2(!keys.contains(key), qPrintable(item->text()));
+        keys.insert(key);
+    }
+    QCOMPARE(keys.size(), 6);
+}
+
+void TestThresholdWindow::choosingDisablesBoxes_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("24-2") << "T24"
+                          << "閾値検査 24-2：[開始]をクリックして下さい";
+    QTest::newRow("10-2") << "T10"
+                          << "閾値検査 10-2：[開始]をクリックして下さい";
+}
+
+void TestThresholdWindow::choosingDisablesBoxes()
+{
+    QFETCH(QString, item);
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    const MainControls c = ui(form);
+    const QString before = form.statusText();
+    menuItem(form, item.toLatin1().constData())->trigger();
+    QVERIFY(form.thresholdChosen());
+    QVERIFY(!menuItem(form, "TS")->isChecked());
+    QTEST(form.statusText(), "status");
+    QVERIFY(c.CBoxSide->isEnabled());
+    for (QWidget *box : {static_cast<QWidget *>(c.CBoxRegion), static_cast<QWidget *>(c.CBoxRnum),
+                         static_cast<QWidget *>(c.CBoxSize), static_cast<QWidget *>(c.CBoxInterval),
+                         static_cast<QWidget *>(c.CBoxMark)})
+        QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
+    QVERIFY(!c.R1->isEnabled());
+    QVERIFY(!c.T1->isEnabled());
+    QVERIFY(c.C1->isEnabled());
+
+    menuItem(form, "TS")->trigger();
+    QVERIFY(!form.thresholdChosen());
+    QCOMPARE(form.statusText(), before);
+    for (QWidget *box : {static_cast<QWidget *>(c.CBoxRegion), static_cast<QWidget *>(c.CBoxRnum),
+                         static_cast<QWidget *>(c.CBoxSize), static_cast<QWidget *>(c.CBoxInterval),
+                         static_cast<QWidget *>(c.CBoxMark)})
+        QVERIFY2(box->isEnabled(), qPrintable(box->objectName()));
+    QVERIFY(c.R1->isEnabled());
+    QVERIFY(c.T1->isEnabled());
+}
+
+void TestThresholdWindow::screeningStartsAsBefore()
+{
+    // The default test runs the screening: its timer ticks, no threshold timer runs.
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    scriptStart(platform, nullptr);
+    ui(form).Button1->click();
+    QVERIFY(ui(form).Timer1->isActive());
+    QVERIFY(!form.findChild<QTimer *>("OnsetTimer")->isActive());
+    QVERIFY(!form.thresholdRun().isRunning());
+    QCOMPARE(ui(form).ImgMain->grab().toImage().pixel(2, 2), qRgb(0, 0, 0));
+}
+
+void TestThresholdWindow::wholeTest_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("eye");
+    QTest::addColumn<int>("locations");
+    QTest::addColumn<bool>("checks");
+    QTest::newRow("24-2 right") << "T24" << 0 << 54 << false;
+    QTest::newRow("24-2 left, checks") << "T24" << 1 << 54 << true;
+    QTest::newRow("10-2 right") << "T10" << 0 << 68 << false;
+}
+
+// A whole test with a person of known sensitivity who looks at the screen: every spot found
+// on the test area is handed to the person, whose presses come back as clicks and spaces.
+void TestThresholdWindow::wholeTest()
+{
+    QFETCH(QString, item);
+    QFETCH(int, eye);
+    QFETCH(int, locations);
+    QFETCH(bool, checks);
+    ScriptedPlatform platform;
+    platform.elapsed = 100000;
+    TFormMain form(platform);
+    form.resize(800, 640);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const MainControls c = ui(form);
+    c.CBoxSide->setCurrentIndex(eye);
+    menuItem(form, item.toLatin1().constData())->trigger();
+    if (checks)
+        c.C1->trigger();
+    ReportSeen report;
+    scriptStart(platform, &report);
+    const TargetMask range = form.checkedTarget();
+    c.Button1->click();
+    ThresholdRun &run = form.thresholdRun();
+    QVERIFY(run.isRunning());
+    QCOMPARE(run.pattern().size(), locations);
+    QCOMPARE(run.pattern().side(), eye == 0 ? 1 : -1);
+    QCOMPARE(c.Button1->text(), QStringLiteral("停止(&B)"));
+    const QImage start = form.testArea().image();
+    QCOMPARE(start.pixel(3, 3), qRgb(BackgroundGrey, BackgroundGrey, BackgroundGrey));
+
+    std::mt19937 fieldRandom(7);
+    PersonTraits traits;
+    traits.sensitivityDb = simulatedField(SimulatedField::Normal, run.pattern(), fieldRandom);
+    SimulatedPerson person(traits, 11);
+    auto *onset = form.findChild<QTimer *>("OnsetTimer");
+    auto *spotTimer = form.findChild<QTimer *>("SpotTimer");
+    int spots = 0;
+    int presses = 0;
+    while (run.isRunning()) {
+        QVERIFY(onset->isActive());
+        platform.elapsed = run.nextOnsetMs();
+        const int before = int(run.record().presentations.size());
+        form.OnsetTimerTimer();
+        if (!run.isRunning())
+            break;
+        QCOMPARE(int(run.record().presentations.size()), before + 1);
+        const ThresholdPresentation &shown = run.record().presentations.last();
+        const SpotSeen seen = lookForSpot(form.testArea().image());
+        if (shown.stimulus.kind == SpotKind::Blank) {
+            QCOMPARE(seen.pixels, 0);
+        } else {
+            // The spot is where its degrees say, of the grey the run asked for.
+            ++spots;
+            QCOMPARE(seen.grey, shown.stimulus.grey);
+            const DegreeGeometry geometry(form.testArea().image().size());
+            const QPointF place = geometry.place(shown.stimulus.degrees);
+            QVERIFY(std::abs(seen.centre.x() - place.x()) <= 1.5);
+            QVERIFY(std::abs(seen.centre.y() - place.y()) <= 1.5);
+            QVERIFY(spotTimer->isActive());
+            QCOMPARE(spotTimer->interval(), SpotDurationMs);
+        }
+        person.present(shown.stimulus, shown.onsetMs);
+        // The spot goes after its 200 ms, before any press can answer it.
+        platform.elapsed = shown.onsetMs + SpotDurationMs;
+        form.SpotTimerTimer();
+        QCOMPARE(lookForSpot(form.testArea().image()).pixels, 0);
+        for (const qint64 at : person.pressesBefore(run.nextOnsetMs())) {
+            platform.elapsed = at;
+            if (presses++ % 2 == 0)
+                QTest::mouseClick(c.ImgMain, Qt::LeftButton, {}, QPoint(40, 40));
+            else
+                pressKey(&form, Qt::Key_Space, Qt::NoModifier, Stroke::New);
+        }
+        QVERIFY(spots < 2000);
+    }
+    QCOMPARE(run.record().ending, ThresholdEnding::Completed);
+    // Clicks that answered spots drew no band over the test range.
+    QVERIFY(form.checkedTarget() == range);
+    QVERIFY(!c.BevelRange->isVisible());
+    QCOMPARE(platform.beeps, presses);
+    QCOMPARE(int(run.record().presses.size()), presses);
+    QCOMPARE(c.Button1->text(), QStringLiteral("開始(&B)"));
+    QVERIFY(!onset->isActive());
+
+    // The report: header, one line per location with the run's values, summary, notice.
+    QVERIFY(report.shown);
+    const QList<LocationResult> results = run.results();
+    QCOMPARE(report.lines.size(), 5 + locations + 3 + 1);
+    QCOMPARE(report.lines.at(0),
+             QStringLiteral("Pomerand結果 (") + c.CBoxSide->currentText() + ")");
+    QCOMPARE(report.lines.at(2),
+             QStringLiteral("検査: ") + thresholdTestName(run.pattern().grid()));
+    const double distance = DegreeGeometry(form.testArea().image().size()).viewingDistance();
+    QCOMPARE(report.lines.at(3),
+             QStringLiteral("視距離: ") + QString::number(std::lround(distance)) + " [pixel]");
+    double error = 0;
+    int inRange = 0;
+    for (int i = 0; i < locations; ++i) {
+        const QStringList parts = report.lines.at(5 + i).split(',');
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(parts.at(0).trimmed().toInt(), int(run.pattern().at(i).degrees.x()));
+        QCOMPARE(parts.at(1).trimmed().toInt(), int(run.pattern().at(i).degrees.y()));
+        QCOMPARE(parts.at(2).section(' ', 0, -1, QString::SectionSkipEmpty).section(' ', 0, 0),
+                 sensitivityText(results.at(i)));
+        QCOMPARE(parts.at(2).endsWith(QStringLiteral(" 盲点")), run.pattern().at(i).blindSpot);
+        const double truth = traits.sensitivityDb.at(size_t(i));
+        if (truth > brightestDecibels() + 1 && truth < dimmestDecibels() - 1) {
+            error += std::abs(results.at(i).estimateDb - truth);
+            ++inRange;
+        }
+    }
+    // The person's values come back within the strategy's error.
+    QVERIFY(inRange > locations / 2);
+    QVERIFY2(error / inRange <= 2.5, qPrintable(QString::number(error / inRange)));
+    const FieldMean mean = fieldMean(run.pattern(), results);
+    QVERIFY(report.lines.at(5 + locations)
+                .startsWith(QStringLiteral("平均感度: ") + QString::number(mean.meanDb, 'f', 1) +
+                            " dB"));
+    QCOMPARE(report.lines.at(6 + locations),
+             QStringLiteral("呈示回数: ") + QString::number(run.testPresentations()));
+    QCOMPARE(report.lines.at(6 + locations + 1),
+             QStringLiteral("検査時間: ") + testTimeText(run.record().durationMs()));
+    QCOMPARE(report.lines.last(), EstimateNotice.toString());
+    QCOMPARE(report.picture.size(), QSize(420, 210));
+    QCOMPARE(report.picture, thresholdResultImage(QSize(420, 210), run.pattern(), results));
+    QCOMPARE(report.reliability.isEmpty(), !checks);
+    if (checks)
+        QCOMPARE(report.reliability.size(), 3);
+    // The report window keeps no picture for the next result.
+    QVERIFY(c.FormReport->picture().isNull());
+
+    // 保存 writes the OVFX file, which reads back to the values shown.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("threshold.ovfx.json"));
+    platform.exportNames.enqueue(path);
+    QVERIFY(form.thresholdOnShow());
+    c.S1->trigger();
+    QVERIFY(platform.messages.isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString problem;
+    const std::optional<ThresholdFile> read = readThresholdOvfx(file.readAll(), &problem);
+    QVERIFY2(read, qPrintable(problem));
+    QCOMPARE(read->side, eye == 0 ? 1 : -1);
+    QCOMPARE(read->pattern, run.pattern().name());
+    QCOMPARE(int(read->test.values.size()), locations);
+    for (int i = 0; i < locations; ++i) {
+        QCOMPARE(read->test.values.at(size_t(i)).belowFloor, results.at(i).belowRange);
+        if (!results.at(i).belowRange)
+            QVERIFY(std::abs(read->test.values.at(size_t(i)).db - results.at(i).estimateDb) <=
+                    0.05);
+    }
+}
+
+void TestThresholdWindow::stopButtonEndsTest()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    menuItem(form, "T24")->trigger();
+    ReportSeen report;
+    scriptStart(platform, &report);
+    ui(form).Button1->click();
+    ThresholdRun &run = form.thresholdRun();
+    for (int i = 0; i < 3; ++i) {
+        platform.elapsed = run.nextOnsetMs();
+        form.OnsetTimerTimer();
+    }
+    platform.elapsed += 50;
+    ui(form).Button1->click();
+    QVERIFY(!run.isRunning());
+    QCOMPARE(run.record().ending, ThresholdEnding::Stopped);
+    QVERIFY(report.shown);
+    QCOMPARE(lookForSpot(form.testArea().image()).pixels, 0);
+    QVERIFY(!form.findChild<QTimer *>("OnsetTimer")->isActive());
+    QCOMPARE(ui(form).CBoxSide->isEnabled(), true);
+    QCOMPARE(ui(form).CBoxRnum->isEnabled(), false);
+}
+
+void TestThresholdWindow::spaceNeverPressesButton()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    menuItem(form, "T24")->trigger();
+    scriptStart(platform, nullptr);
+    ui(form).Button1->click();
+    ThresholdRun &run = form.thresholdRun();
+    platform.elapsed = run.nextOnsetMs();
+    form.OnsetTimerTimer();
+    ui(form).Button1->setFocus();
+    platform.elapsed += 400;
+    QTest::keyClick(ui(form).Button1, Qt::Key_Space);
+    QVERIFY(run.isRunning());
+    QCOMPARE(run.record().presses.size(), 1);
+    QCOMPARE(run.record().presses.first().presentation, 0);
+    QCOMPARE(platform.beeps, 1);
+    ui(form).Button1->click();
+}
+
+QTEST_MAIN(TestThresholdWindow)
+#include "tst_thresholdwindow.moc"
