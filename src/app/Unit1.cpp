@@ -1282,6 +1282,8 @@ void TFormMain::finishThreshold()
     m_thresholdInfo.presentations = m_threshold.testPresentations();
     m_thresholdInfo.durationMs = m_threshold.record().durationMs();
     m_thresholdOnShow = true;
+    // The history keeps screening tests only: until it is saved, quitting asks first.
+    m_unkept = true;
     showThresholdReport();
     ViewCheckedTargets();
     // Only once the report window has been closed.
@@ -1313,8 +1315,10 @@ bool TFormMain::exportThreshold(QWidget *parent)
     const QByteArray bytes =
         thresholdOvfxExport(m_threshold, m_thresholdInfo, m_thresholdScreen, freshOvfxExportInfo());
     QString reason;
-    if (saveOvfxFile(path, bytes, &reason))
+    if (saveOvfxFile(path, bytes, &reason)) {
+        m_unkept = false;
         return true;
+    }
     m_platform.showMessage(parent, QStringLiteral("ファイルを保存できませんでした。\n") + reason);
     return false;
 }

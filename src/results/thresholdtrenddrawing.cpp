@@ -353,11 +353,11 @@ QString advice(const ThresholdTrend &trend)
 
 } // namespace trendpagetext
 
-ThresholdPageLayout drawThresholdTrendPage(QPainter &painter, const QSize &page, const QFont &font,
+TrendPageLayout drawThresholdTrendPage(QPainter &painter, const QSize &page, const QFont &font,
                                            const ThresholdTrend &trend, int side,
                                            const DateTimeFormats &formats)
 {
-    ThresholdPageLayout l;
+    TrendPageLayout l;
     const int M = std::max(page.width(), page.height());
     const int width = page.width();
     l.textHeight = std::max(1, M / 70);

@@ -86,7 +86,7 @@ QString advice(const ThresholdTrend &trend);
 
 /// Where the parts of the threshold comparison's page lie, in printer pixels from the
 /// top-left corner of the printable area.
-struct ThresholdPageLayout
+struct TrendPageLayout
 {
     int textHeight = 0;  ///< character height of the text rows, the larger page side div 70
     QRect changeMap;     ///< the rect the change map was drawn into
@@ -104,6 +104,6 @@ struct ThresholdPageLayout
 /// legend beside the mean-sensitivity plot, the verdict, the advice with the reminder, and
 /// the list of tests as far as room allows (the rest counted), with the picture print's
 /// footer. font gives the face; sizes follow the page. Gives the layout used.
-ThresholdPageLayout drawThresholdTrendPage(QPainter &painter, const QSize &page, const QFont &font,
+TrendPageLayout drawThresholdTrendPage(QPainter &painter, const QSize &page, const QFont &font,
                                            const ThresholdTrend &trend, int side,
                                            const DateTimeFormats &formats);

@@ -95,7 +95,7 @@ void ThresholdTrendView::setTrend(const ThresholdTrend &trend, int side,
     PlotView->redraw();
 }
 
-ThresholdPageLayout ThresholdTrendView::paintPage(QPainter &painter, const QSize &page) const
+TrendPageLayout ThresholdTrendView::paintPage(QPainter &painter, const QSize &page) const
 {
     return drawThresholdTrendPage(painter, page, reportFont(), m_trend, m_side, m_formats);
 }

@@ -54,7 +54,7 @@ public:
 
     /// The shown comparison as one printed page of page printer pixels (see
     /// drawThresholdTrendPage), in the report's font.
-    ThresholdPageLayout paintPage(QPainter &painter, const QSize &page) const;
+    TrendPageLayout paintPage(QPainter &painter, const QSize &page) const;
 
     QLabel *TitleLabel;
     TrendPictureView *MapView;

@@ -108,6 +108,7 @@ private slots:
     void wholeTest();
     void stopButtonEndsTest();
     void spaceNeverPressesButton();
+    void quitAsksUntilSaved();
 };
 
 void TestThresholdWindow::menu_data()
@@ -411,6 +412,39 @@ void TestThresholdWindow::spaceNeverPressesButton()
     QCOMPARE(run.record().presses.first().presentation, 0);
     QCOMPARE(platform.beeps, 1);
     ui(form).Button1->click();
+}
+
+// The history keeps screening tests only: a threshold result that was not saved is not lost
+// by quitting without a question.
+void TestThresholdWindow::quitAsksUntilSaved()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    menuItem(form, "T24")->trigger();
+    ReportSeen report;
+    scriptStart(platform, &report);
+    ui(form).Button1->click();
+    ThresholdRun &run = form.thresholdRun();
+    for (int i = 0; i < 3; ++i) {
+        platform.elapsed = run.nextOnsetMs();
+        form.OnsetTimerTimer();
+    }
+    ui(form).Button1->click();
+    QVERIFY(report.shown);
+    const QString question = QStringLiteral("最後のテストの結果は履歴に保存されていません。\n"
+                                            "終了する前に別の場所に保存しますか？");
+
+    platform.answers.enqueue(Platform::Answer::Cancel);
+    QVERIFY(!form.close());
+    QCOMPARE(platform.questions.last(), question);
+    const QString saved = dir.filePath(QStringLiteral("threshold.ovfx.json"));
+    platform.answers.enqueue(Platform::Answer::Yes);
+    platform.exportNames.enqueue(saved);
+    QVERIFY(form.close());
+    QVERIFY(QFileInfo(saved).size() > 0);
+    QCOMPARE(platform.questions.count(question), 2);
 }
 
 QTEST_MAIN(TestThresholdWindow)

@@ -506,7 +506,7 @@ void TestThresholdTrendDrawing::pageFits()
     QImage image = whiteImage(page.width() + 2 * margin, page.height() + 2 * margin);
     QPainter painter(&image);
     painter.translate(margin, margin);
-    const ThresholdPageLayout l =
+    const TrendPageLayout l =
         drawThresholdTrendPage(painter, page, reportFont(), trend, 1, Formats);
     painter.end();
 
@@ -560,7 +560,7 @@ void TestThresholdTrendDrawing::pageIsOnePdfPage()
         writer.setResolution(300);
         const QSize page = writer.pageLayout().paintRectPixels(writer.resolution()).size();
         QPainter painter(&writer);
-        const ThresholdPageLayout l =
+        const TrendPageLayout l =
             drawThresholdTrendPage(painter, page, reportFont(), trend, 1, Formats);
         QVERIFY(l.bottom <= l.footerTop);
         QVERIFY(painter.end());
