@@ -831,7 +831,8 @@ void TFormMain::StartPresentation()
     setup.intervalMs = myTestPattern.msec_Interval;
     setup.areaPixels = m_area.image().size();
     setup.screenResolution = QSize(m_units.MonitorResX, m_units.MonitorResY);
-    setup.screenPixels = m_platform.screenGeometry();
+    // The screen that shows the cross, which need not be the primary one.
+    setup.screenPixels = m_platform.screenGeometry(ImgMain->mapToGlobal(ImgMain->rect().center()));
     setup.areaOnScreen = ImgMain->mapToGlobal(QPoint(0, 0));
     setup.reliabilityChecks = C1->isChecked();
     m_run.start(CheckedTarget, setup);

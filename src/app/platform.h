@@ -34,8 +34,9 @@ public:
     virtual QSize printerResolution() = 0;
     /// The primary screen less the task bar and docked bars, in screen pixels.
     virtual QRect workArea() = 0;
-    /// The primary screen whole, in screen pixels: the screen screenResolution() tells of.
-    virtual QRect screenGeometry() = 0;
+    /// The whole screen that shows the place, both in screen pixels; the primary screen when
+    /// none does.
+    virtual QRect screenGeometry(const QPoint &place) = 0;
     /// The frame that the window manager will put around the top-level window, asked before
     /// the window is first shown, in screen pixels; none without a window manager, or when
     /// it does not tell.

@@ -133,9 +133,11 @@ QRect QtPlatform::workArea()
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-QRect QtPlatform::screenGeometry()
+QRect QtPlatform::screenGeometry(const QPoint &place)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QScreen *screen = QGuiApplication::screenAt(place);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 

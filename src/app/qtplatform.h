@@ -13,7 +13,7 @@ public:
     QSize screenResolution() override;
     QSize printerResolution() override;
     QRect workArea() override;
-    QRect screenGeometry() override;
+    QRect screenGeometry(const QPoint &place) override;
     QMargins frameMargins(QWidget *window) override;
     QDateTime now() override;
     qint64 elapsedMs() override;

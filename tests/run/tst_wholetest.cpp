@@ -848,8 +848,9 @@ void TestWholeTest::export_theScreenAndTheCrossOnIt()
 {
     Fixture f;
     QVERIFY(f.ready());
-    f.platform.screenRect = QRect(0, 0, 1920, 1080);
-    f.form.move(150, 80);
+    // The window lies on the second screen, right of the primary one.
+    f.platform.screens = {QRect(0, 0, 1280, 1024), QRect(1280, 0, 1600, 1200)};
+    f.form.move(1430, 80);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("右目.ovfx.json"));
@@ -870,11 +871,11 @@ void TestWholeTest::export_theScreenAndTheCrossOnIt()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonObject ovfx = QJsonDocument::fromJson(file.readAll()).object();
     const QJsonObject screen = ovfx["calibration"]["setup"]["screen"].toObject();
-    QCOMPARE(screen.value("screenWidthPx").toDouble(), 1920.0);
-    QCOMPARE(screen.value("screenHeightPx").toDouble(), 1080.0);
-    QCOMPARE(screen.value("fixationOffsetPx").toDouble(), cross.x() - 960.0);
+    QCOMPARE(screen.value("screenWidthPx").toDouble(), 1600.0);
+    QCOMPARE(screen.value("screenHeightPx").toDouble(), 1200.0);
+    QCOMPARE(screen.value("fixationOffsetPx").toDouble(), cross.x() - 1280 - 800.0);
     const QJsonObject own = ovfx["extensions"]["org.pomerand"].toObject();
-    QCOMPARE(own.value("fixationOnScreenPx").toArray(), (QJsonArray{cross.x(), cross.y()}));
+    QCOMPARE(own.value("fixationOnScreenPx").toArray(), (QJsonArray{cross.x() - 1280, cross.y()}));
     QCOMPARE(own.value("areaWidthPx").toInt(), 800);
     QCOMPARE(own.value("areaHeightPx").toInt(), 600);
 }

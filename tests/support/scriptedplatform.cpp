@@ -17,6 +17,14 @@ template <class Queue> bool scripted(const Queue &queue, const QString &what)
 
 } // namespace
 
+QRect ScriptedPlatform::screenGeometry(const QPoint &place)
+{
+    for (const QRect &screen : std::as_const(screens))
+        if (screen.contains(place))
+            return screen;
+    return screens.value(0);
+}
+
 void ScriptedPlatform::showMessage(QWidget *, const QString &text)
 {
     messages << text;

@@ -17,7 +17,7 @@ public:
     QSize screenResolution() override { return screenPpi; }
     QSize printerResolution() override { return printerPpi; }
     QRect workArea() override { return workRect; }
-    QRect screenGeometry() override { return screenRect; }
+    QRect screenGeometry(const QPoint &place) override;
     QMargins frameMargins(QWidget *) override { return frame; }
     QDateTime now() override { return clock; }
     qint64 elapsedMs() override { return elapsed; }
@@ -40,8 +40,8 @@ public:
     QSize screenPpi{96, 96};
     QSize printerPpi{600, 600};
     QRect workRect{0, 0, 1280, 984};
-    /// The whole screen, of which workRect leaves out the task bar.
-    QRect screenRect{0, 0, 1280, 1024};
+    /// The whole screens, the primary one first, of which workRect leaves out the task bar.
+    QList<QRect> screens{{0, 0, 1280, 1024}};
     /// The frame a window manager says it will draw; offscreen windows get none all the same.
     QMargins frame;
     /// The system clock, which the user or the system may set at any time.
