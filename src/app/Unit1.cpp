@@ -719,7 +719,9 @@ void TFormMain::Button1Click()
 
 void TFormMain::confirmQuit()
 {
-    if (m_platform.ask(this, QStringLiteral("終了しますか？"), false) == Platform::Answer::Yes) {
+    // Ending the program is never the answer that a stray Enter gives.
+    if (m_platform.ask(this, QStringLiteral("終了しますか？"), false, Platform::Answer::No) ==
+        Platform::Answer::Yes) {
         close();
         return;
     }

@@ -45,8 +45,10 @@ public:
 
     /// Plain message box with an OK button, captioned with the application title.
     virtual void showMessage(QWidget *parent, const QString &text) = 0;
-    /// Confirmation box with Yes and No (and Cancel when asked), Yes the default.
-    virtual Answer ask(QWidget *parent, const QString &text, bool withCancel) = 0;
+    /// Confirmation box with Yes and No (and Cancel when asked); the button of the answer
+    /// given as preferred is the default, the one that Enter presses.
+    virtual Answer ask(QWidget *parent, const QString &text, bool withCancel,
+                       Answer preferred = Answer::Yes) = 0;
     /// Shows a dialog modally and returns its result (QDialog::Accepted or Rejected).
     virtual int execModal(QDialog *dialog) = 0;
     /// Asks for a file name to save to, with the default extension "txt"; empty when cancelled.

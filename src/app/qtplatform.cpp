@@ -153,13 +153,16 @@ void QtPlatform::showMessage(QWidget *parent, const QString &text)
     box.exec();
 }
 
-Platform::Answer QtPlatform::ask(QWidget *parent, const QString &text, bool withCancel)
+Platform::Answer QtPlatform::ask(QWidget *parent, const QString &text, bool withCancel,
+                                 Answer preferred)
 {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)
         buttons |= QMessageBox::Cancel;
     QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), text, buttons, parent);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(preferred == Answer::No                     ? QMessageBox::No
+                         : preferred == Answer::Cancel && withCancel ? QMessageBox::Cancel
+                                                                     : QMessageBox::Yes);
     box.adjustSize();
     // Questions stand in the middle of the screen, not of their owner.
     if (const QScreen *screen = QGuiApplication::primaryScreen())

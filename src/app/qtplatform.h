@@ -13,7 +13,8 @@ public:
     QDateTime now() override;
     DateTimeFormats dateTimeFormats() override;
     void showMessage(QWidget *parent, const QString &text) override;
-    Answer ask(QWidget *parent, const QString &text, bool withCancel) override;
+    Answer ask(QWidget *parent, const QString &text, bool withCancel,
+               Answer preferred = Answer::Yes) override;
     int execModal(QDialog *dialog) override;
     QString saveFileName(QWidget *parent) override;
     QString exportFileName(QWidget *parent) override;

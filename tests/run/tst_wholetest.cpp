@@ -432,6 +432,8 @@ void TestWholeTest::cancel()
     ui(f.form).Button1->click();
 
     QCOMPARE(f.platform.questions, QStringList{"終了しますか？"});
+    // Enter must not end the program: No is the default answer.
+    QCOMPARE(f.platform.preferredAnswers, QList<Platform::Answer>{Platform::Answer::No});
     QVERIFY(f.form.isVisible());
     QVERIFY(!f.form.testRun().isPresenting());
     QCOMPARE(ui(f.form).Button1->text(), Idle);

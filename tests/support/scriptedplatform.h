@@ -20,7 +20,8 @@ public:
     DateTimeFormats dateTimeFormats() override { return formats; }
 
     void showMessage(QWidget *parent, const QString &text) override;
-    Answer ask(QWidget *parent, const QString &text, bool withCancel) override;
+    Answer ask(QWidget *parent, const QString &text, bool withCancel,
+               Answer preferred = Answer::Yes) override;
     int execModal(QDialog *dialog) override;
     QString saveFileName(QWidget *parent) override;
     QString exportFileName(QWidget *parent) override;
@@ -58,6 +59,8 @@ public:
     // What the program asked.
     QStringList messages;
     QStringList questions;
+    /// The default answer of each question, the one Enter would give.
+    QList<Answer> preferredAnswers;
     QList<QDialog *> modalDialogs;
     QList<QUrl> openedUrls;
     int beeps = 0;
