@@ -903,6 +903,11 @@ void TFormMain::L1Click()
 
 void TFormMain::C2Click()
 {
+    // Every mark shown while the comparison is open would count as missed.
+    if (m_run.isPresenting()) {
+        m_platform.showMessage(this, QStringLiteral("テスト中は結果を比較できません"));
+        return;
+    }
     openComparison(m_platform, this, m_units);
 }
 
