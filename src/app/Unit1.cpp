@@ -655,23 +655,27 @@ QUrl TFormMain::homeUrl()
     return address.isEmpty() ? helpUrl() : QUrl(address);
 }
 
-void TFormMain::openAddress(const QUrl &url)
+void TFormMain::openAddress(const QUrl &url, const QString &unopenedMessage)
 {
+    const QString failure = QStringLiteral("エラー：繰り返し発生する場合作者へご連絡下さい");
     // A local manual that is missing would only fail later in the browser; say so here.
-    const bool missing = url.isLocalFile() && !QFileInfo::exists(url.toLocalFile());
-    if (missing || !m_platform.openUrl(url))
-        m_platform.showMessage(this,
-                               QStringLiteral("エラー：繰り返し発生する場合作者へご連絡下さい"));
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
+        m_platform.showMessage(this, failure);
+        return;
+    }
+    if (!m_platform.openUrl(url))
+        m_platform.showMessage(this, unopenedMessage.isEmpty() ? failure : unopenedMessage);
 }
 
 void TFormMain::H2Click()
 {
-    openAddress(helpUrl());
+    const QUrl url = helpUrl();
+    openAddress(url, manualNotOpenedMessage(url.toLocalFile()));
 }
 
 void TFormMain::S2Click()
 {
-    openAddress(homeUrl());
+    openAddress(homeUrl(), {});
 }
 
 void TFormMain::Button1Click()

@@ -183,7 +183,9 @@ private:
     /// The print failure message, with the system's reason when there is one.
     void showPrintFailure(const QString &reason);
     void showSample(const QImage &pattern);
-    void openAddress(const QUrl &url);
+    /// Opens the address in the desktop's handler; when that fails, shows unopenedMessage, or
+    /// the general error message when it is empty.
+    void openAddress(const QUrl &url, const QString &unopenedMessage);
 
     // Tool bar
     QFrame *Panel1;

@@ -498,8 +498,14 @@ void TestMainWindow::helpAndHome()
     // The manual is copied beside the program, so the request reaches the desktop.
     QCOMPARE(platform.openedUrls.size(), 1);
     QVERIFY(platform.openedUrls.first().isValid());
-    const QStringList expected =
-        opens ? QStringList() : QStringList{"エラー：繰り返し発生する場合作者へご連絡下さい"};
+    // Without a program to open the manual, the user learns where it lies.
+    const QString manual = QCoreApplication::applicationDirPath() + "/pomerand-manual.html";
+    const QString failure = item == "H2"
+                                ? "マニュアルを開けるプログラムが見つかりませんでした。\n"
+                                  "マニュアルは次の場所にあります。ブラウザで開いて下さい。\n" +
+                                      manual
+                                : QStringLiteral("エラー：繰り返し発生する場合作者へご連絡下さい");
+    const QStringList expected = opens ? QStringList() : QStringList{failure};
     QCOMPARE(platform.messages, expected);
 }
 
