@@ -298,6 +298,7 @@ void TestWholeTest::stop_duringMark_data()
     QTest::newRow("during the first mark") << 1 << "button" << QStringList{};
     QTest::newRow("during the second mark") << 2 << "button" << QStringList{"    0,    0"};
     QTest::newRow("Enter key") << 2 << "enter" << QStringList{"    0,    0"};
+    QTest::newRow("keypad Enter") << 2 << "keypad enter" << QStringList{"    0,    0"};
     QTest::newRow("access key B") << 2 << "alt+b" << QStringList{"    0,    0"};
 }
 
@@ -314,6 +315,8 @@ void TestWholeTest::stop_duringMark()
         f.form.Timer1Timer();
     if (how == "enter")
         QTest::keyClick(&f.form, Qt::Key_Return);
+    else if (how == "keypad enter")
+        QTest::keyClick(&f.form, Qt::Key_Enter, Qt::KeypadModifier);
     else if (how == "alt+b") {
         QVERIFY(QTest::qWaitForWindowActive(&f.form));
         QTest::keyClick(f.form.windowHandle(), Qt::Key_B, Qt::AltModifier);
