@@ -107,16 +107,18 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
       m_heldKeys(new HeldKeys(this))
 {
     setWindowTitle(QStringLiteral("Pomerand"));
+    // The window manager answers while the window is being built.
+    m_platform.requestFrameMargins(this);
     setFont(windowFont());
 
     auto *client = new QWidget(this);
     auto *layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    buildToolBar();
-    Panel1->setParent(client);
+    // Built where it stays, so that its elements take the window's font from the start: each
+    // font met costs a look-up in the font database.
+    buildToolBar(client);
     layout->addWidget(Panel1);
-    // Only now does the tool bar draw in the window's font.
     widenBoxesForItems();
     ImgMain = new TestAreaWidget(m_area, client);
     ImgMain->setObjectName(QStringLiteral("ImgMain"));
@@ -205,9 +207,9 @@ void TFormMain::setCheckedTarget(const TargetMask &mask)
     ViewCheckedTargets();
 }
 
-void TFormMain::buildToolBar()
+void TFormMain::buildToolBar(QWidget *parent)
 {
-    Panel1 = new QFrame;
+    Panel1 = new QFrame(parent);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(41);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);

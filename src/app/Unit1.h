@@ -170,7 +170,7 @@ private:
     void refitOnceFramed();
     void fitWithFrame(const QMargins &frame);
     void FormResize();
-    void buildToolBar();
+    void buildToolBar(QWidget *parent);
     /// Widens each option box whose widest item would not show whole by just what that item
     /// lacks; the elements to its right move along by as much.
     void widenBoxesForItems();

@@ -34,6 +34,9 @@ public:
     virtual QSize printerResolution() = 0;
     /// The primary screen less the task bar and docked bars, in screen pixels.
     virtual QRect workArea() = 0;
+    /// Asks the window manager ahead of time for the frame it will put around the top-level
+    /// window, so that frameMargins() finds the answer there instead of waiting for it.
+    virtual void requestFrameMargins(QWidget *window) { Q_UNUSED(window); }
     /// The frame that the window manager will put around the top-level window, asked before
     /// the window is first shown, in screen pixels; none without a window manager, or when
     /// it does not tell.

@@ -2,13 +2,23 @@
 
 #include "platform.h"
 
+#include <QSet>
+
+#include <future>
+
 /// The platform as the running program meets it: Qt's screens, dialogs and desktop services.
 class QtPlatform : public Platform
 {
 public:
+    /// Starts reading the default printer's resolution, which takes a while, beside the
+    /// building of the windows. Make it once the application object exists.
+    QtPlatform();
+    ~QtPlatform() override;
+
     QSize screenResolution() override;
     QSize printerResolution() override;
     QRect workArea() override;
+    void requestFrameMargins(QWidget *window) override;
     QMargins frameMargins(QWidget *window) override;
     QDateTime now() override;
     DateTimeFormats dateTimeFormats() override;
@@ -23,4 +33,8 @@ public:
     bool choosePrinter(QWidget *parent, QPrinter *printer) override;
     void beep() override;
     bool openUrl(const QUrl &url) override;
+
+private:
+    std::future<QSize> m_printerAtStart; ///< the first answer, read on a thread of its own
+    QSet<quintptr> m_framesRequested;    ///< windows whose frame was asked for ahead of time
 };

@@ -94,6 +94,9 @@ void TestMainWindow::startup()
     ScriptedPlatform platform;
     TFormMain form(platform);
     QCOMPARE(form.windowTitle(), QStringLiteral("Pomerand"));
+    // Asked for as the window is built, the frame is known, without waiting, by the time the
+    // window is first shown.
+    QCOMPARE(platform.frameRequests, QList<QWidget *>{&form});
     QCOMPARE(form.testPattern().R_num, 20);
     QCOMPARE(form.testPattern().L_num, 15);
     QCOMPARE(form.testPattern().SizeIdx, 50);

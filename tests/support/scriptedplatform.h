@@ -15,6 +15,7 @@ public:
     QSize screenResolution() override { return screenPpi; }
     QSize printerResolution() override { return printerPpi; }
     QRect workArea() override { return workRect; }
+    void requestFrameMargins(QWidget *window) override { frameRequests << window; }
     QMargins frameMargins(QWidget *) override { return frame; }
     QDateTime now() override { return clock; }
     DateTimeFormats dateTimeFormats() override { return formats; }
@@ -63,5 +64,7 @@ public:
     QList<Answer> preferredAnswers;
     QList<QDialog *> modalDialogs;
     QList<QUrl> openedUrls;
+    /// The windows whose frame was asked for ahead of their first showing.
+    QList<QWidget *> frameRequests;
     int beeps = 0;
 };
