@@ -384,13 +384,34 @@ void TFormMain::FormShow()
 
 void TFormMain::fitWithFrame(const QMargins &frame)
 {
+    const int fitting = ++m_fittings;
     m_fitFrame = frame;
     const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
     InitSize = m_chrome + frameExtra;
     const WindowFit fit =
-        fitMainWindow(m_platform.workArea(), InitSize, minimumSize() + frameExtra);
+        fitMainWindow(m_platform.workArea(), InitSize, InitSize + TestAreaWidget::SmallestSize);
+    // On a work area too small for it, the test area's minimum gives way to the size fitted,
+    // so that the window may lie within the work area. A minimum is lowered before the window
+    // takes its place and raised after it, so that the window never grows beyond it meanwhile.
+    const QSize least = TestAreaWidget::SmallestSize.boundedTo(fit.frame.size() - InitSize);
+    setAreaMinimum(least.boundedTo(ImgMain->minimumSize()));
     // The inner rectangle: the window manager puts the frame round it.
     setGeometry(fit.frame.marginsRemoved(frame));
+    // Placing the window may have made Qt learn the frame and fit it again from inside here;
+    // that fitting stands.
+    if (fitting == m_fittings)
+        setAreaMinimum(least);
+}
+
+void TFormMain::setAreaMinimum(const QSize &size)
+{
+    if (ImgMain->minimumSize() == size)
+        return;
+    ImgMain->setMinimumSize(size);
+    // The layouts would pass the change on to the window's minimum only at their next turn.
+    centralWidget()->layout()->activate();
+    layout()->invalidate();
+    layout()->activate();
 }
 
 void TFormMain::FormResize()

@@ -169,6 +169,8 @@ private:
     void FormShow();
     void refitOnceFramed();
     void fitWithFrame(const QMargins &frame);
+    /// Gives the test area a new smallest size, in screen pixels; the window's follows at once.
+    void setAreaMinimum(const QSize &size);
     void FormResize();
     void buildToolBar(QWidget *parent);
     /// Widens each option box whose widest item would not show whole by just what that item
@@ -252,5 +254,6 @@ private:
     bool m_shown = false;
     bool m_refitted = false; ///< fitted again once the window manager's frame was known
     QMargins m_fitFrame;     ///< frame the last fitting went by
+    int m_fittings = 0;      ///< fittings begun, to tell one begun inside another
     QSize m_chrome;          ///< inner window size less the test area's: bars and tool bar
 };

@@ -174,7 +174,12 @@ QMargins QtPlatform::frameMargins(QWidget *window)
         if (!m_framesRequested.remove(id) &&
             !requestFrameExtents(connection, static_cast<xcb_window_t>(id)))
             return {};
-        return awaitFrameExtents(connection, static_cast<xcb_window_t>(id));
+        const QMargins native = awaitFrameExtents(connection, static_cast<xcb_window_t>(id));
+        // The window manager counts the screen's pixels; the program counts Qt's, which a
+        // scale factor makes larger. Rounded as Qt rounds the frame it reports later.
+        const qreal ratio = window->devicePixelRatioF();
+        return QMargins(qRound(native.left() / ratio), qRound(native.top() / ratio),
+                        qRound(native.right() / ratio), qRound(native.bottom() / ratio));
     }
 #endif
     Q_UNUSED(window);

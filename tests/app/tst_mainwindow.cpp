@@ -419,6 +419,11 @@ void TestMainWindow::formShow_fitsWithAnnouncedFrame_data()
     QTest::newRow("nothing announced") << QRect(0, 0, 1280, 1024) << QMargins() << real;
     QTest::newRow("announced otherwise")
         << QRect(0, 0, 1280, 1024) << QMargins(8, 30, 8, 8) << real;
+    // 1024 by 768 pixels at scale factor 1.5, in the program's pixels: no room for a 640 by 480
+    // test area.
+    QTest::newRow("1024x768 at 1.5, announced") << QRect(0, 0, 683, 512) << real << real;
+    QTest::newRow("1024x768 at 1.5, nothing announced")
+        << QRect(0, 0, 683, 512) << QMargins() << real;
 }
 
 // The frame the window manager announces goes into the fitting before the window is first
@@ -457,7 +462,15 @@ void TestMainWindow::formShow_fitsWithAnnouncedFrame()
         QCOMPARE(form.geometry(), shownAt);
     const QSize area = ui(form).ImgMain->size();
     QCOMPARE(form.initSize(), form.frameGeometry().size() - area);
-    if (fit.byWidth)
+    const QSize smallest = form.initSize() + QSize(640, 480);
+    if (smallest.height() > workArea.height()) {
+        // No room for the test area's height: the window keeps its width and gives way in
+        // height, and cannot be made larger than the screen by its minimum.
+        QCOMPARE(area.width(), 640);
+        QVERIFY(area.height() < 480);
+        QVERIFY(workArea.contains(
+            QRect(form.frameGeometry().topLeft(), form.minimumSize() + extra(real))));
+    } else if (fit.byWidth)
         QCOMPARE(area.height(), area.width() * 3 / 4);
     else
         QCOMPARE(area.width(), area.height() * 4 / 3);
