@@ -24,8 +24,10 @@ ensure_packages() {
 }
 
 # What building and running Pomerand needs; libxcb1-dev lets it ask the window manager for its
-# frame, qt6-translations-l10n holds the Japanese words of Qt's own dialogs and buttons.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev qt6-translations-l10n fonts-ipafont-gothic)
+# frame, libfontconfig-dev lets it read the font configuration ahead of Qt at start-up,
+# qt6-translations-l10n holds the Japanese words of Qt's own dialogs and buttons.
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n
+    fonts-ipafont-gothic)
 # What the tests need besides: an X server, a window manager and fake input for the start-up
 # tests, clang's libFuzzer for the result-file reader, and Debian's JSON Schema checker for
 # the OVFX exports.

@@ -112,16 +112,18 @@ TFormMain::TFormMain(Platform &platform, QWidget *parent)
       m_heldKeys(new HeldKeys(this))
 {
     setWindowTitle(QStringLiteral("Pomerand"));
+    // The window manager answers while the window is being built.
+    m_platform.requestFrameMargins(this);
     setFont(windowFont());
 
     auto *client = new QWidget(this);
     auto *layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    buildToolBar();
-    Panel1->setParent(client);
+    // Built where it stays, so that its elements take the window's font from the start: each
+    // font met costs a look-up in the font database.
+    buildToolBar(client);
     layout->addWidget(Panel1);
-    // Only now does the tool bar draw in the window's font.
     widenBoxesForItems();
     ImgMain = new TestAreaWidget(m_area, client);
     ImgMain->setObjectName(QStringLiteral("ImgMain"));
@@ -227,9 +229,9 @@ void TFormMain::setCheckedTarget(const TargetMask &mask)
     ViewCheckedTargets();
 }
 
-void TFormMain::buildToolBar()
+void TFormMain::buildToolBar(QWidget *parent)
 {
-    Panel1 = new QFrame;
+    Panel1 = new QFrame(parent);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(41);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -419,13 +421,34 @@ void TFormMain::FormShow()
 
 void TFormMain::fitWithFrame(const QMargins &frame)
 {
+    const int fitting = ++m_fittings;
     m_fitFrame = frame;
     const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
     InitSize = m_chrome + frameExtra;
     const WindowFit fit =
-        fitMainWindow(m_platform.workArea(), InitSize, minimumSize() + frameExtra);
+        fitMainWindow(m_platform.workArea(), InitSize, InitSize + TestAreaWidget::SmallestSize);
+    // On a work area too small for it, the test area's minimum gives way to the size fitted,
+    // so that the window may lie within the work area. A minimum is lowered before the window
+    // takes its place and raised after it, so that the window never grows beyond it meanwhile.
+    const QSize least = TestAreaWidget::SmallestSize.boundedTo(fit.frame.size() - InitSize);
+    setAreaMinimum(least.boundedTo(ImgMain->minimumSize()));
     // The inner rectangle: the window manager puts the frame round it.
     setGeometry(fit.frame.marginsRemoved(frame));
+    // Placing the window may have made Qt learn the frame and fit it again from inside here;
+    // that fitting stands.
+    if (fitting == m_fittings)
+        setAreaMinimum(least);
+}
+
+void TFormMain::setAreaMinimum(const QSize &size)
+{
+    if (ImgMain->minimumSize() == size)
+        return;
+    ImgMain->setMinimumSize(size);
+    // The layouts would pass the change on to the window's minimum only at their next turn.
+    centralWidget()->layout()->activate();
+    layout()->invalidate();
+    layout()->activate();
 }
 
 void TFormMain::FormResize()
@@ -721,23 +744,27 @@ QUrl TFormMain::homeUrl()
     return address.isEmpty() ? helpUrl() : QUrl(address);
 }
 
-void TFormMain::openAddress(const QUrl &url)
+void TFormMain::openAddress(const QUrl &url, const QString &unopenedMessage)
 {
+    const QString failure = QStringLiteral("エラー：繰り返し発生する場合作者へご連絡下さい");
     // A local manual that is missing would only fail later in the browser; say so here.
-    const bool missing = url.isLocalFile() && !QFileInfo::exists(url.toLocalFile());
-    if (missing || !m_platform.openUrl(url))
-        m_platform.showMessage(this,
-                               QStringLiteral("エラー：繰り返し発生する場合作者へご連絡下さい"));
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
+        m_platform.showMessage(this, failure);
+        return;
+    }
+    if (!m_platform.openUrl(url))
+        m_platform.showMessage(this, unopenedMessage.isEmpty() ? failure : unopenedMessage);
 }
 
 void TFormMain::H2Click()
 {
-    openAddress(helpUrl());
+    const QUrl url = helpUrl();
+    openAddress(url, manualNotOpenedMessage(url.toLocalFile()));
 }
 
 void TFormMain::S2Click()
 {
-    openAddress(homeUrl());
+    openAddress(homeUrl(), {});
 }
 
 void TFormMain::Button1Click()
@@ -792,7 +819,9 @@ void TFormMain::Button1Click()
 
 void TFormMain::confirmQuit()
 {
-    if (m_platform.ask(this, QStringLiteral("終了しますか？"), false) == Platform::Answer::Yes) {
+    // Ending the program is never the answer that a stray Enter gives.
+    if (m_platform.ask(this, QStringLiteral("終了しますか？"), false, Platform::Answer::No) ==
+        Platform::Answer::Yes) {
         close();
         return;
     }
@@ -1060,6 +1089,11 @@ void TFormMain::L1Click()
 
 void TFormMain::C2Click()
 {
+    // Every mark shown while the comparison is open would count as missed.
+    if (m_run.isPresenting()) {
+        m_platform.showMessage(this, QStringLiteral("テスト中は結果を比較できません"));
+        return;
+    }
     openComparison(m_platform, this, m_units);
 }
 

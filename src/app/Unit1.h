@@ -206,8 +206,10 @@ private:
     void FormShow();
     void refitOnceFramed();
     void fitWithFrame(const QMargins &frame);
+    /// Gives the test area a new smallest size, in screen pixels; the window's follows at once.
+    void setAreaMinimum(const QSize &size);
     void FormResize();
-    void buildToolBar();
+    void buildToolBar(QWidget *parent);
     /// Widens each option box whose widest item would not show whole by just what that item
     /// lacks; the elements to its right move along by as much.
     void widenBoxesForItems();
@@ -225,7 +227,6 @@ private:
     /// The print failure message, with the system's reason when there is one.
     void showPrintFailure(const QString &reason);
     void showSample(const QImage &pattern);
-    void openAddress(const QUrl &url);
     void StartThreshold();
     void StopThreshold();
     void finishThreshold();
@@ -235,6 +236,9 @@ private:
     void showThresholdReport();
     bool exportThreshold(QWidget *parent);
     void printThreshold(bool picture);
+    /// Opens the address in the desktop's handler; when that fails, shows unopenedMessage, or
+    /// the general error message when it is empty.
+    void openAddress(const QUrl &url, const QString &unopenedMessage);
 
     // Tool bar
     QFrame *Panel1;
@@ -310,6 +314,7 @@ private:
     bool m_shown = false;
     bool m_refitted = false; ///< fitted again once the window manager's frame was known
     QMargins m_fitFrame;     ///< frame the last fitting went by
+    int m_fittings = 0;      ///< fittings begun, to tell one begun inside another
     QSize m_chrome;          ///< inner window size less the test area's: bars and tool bar
 
     SpotRequest m_spotRequest;

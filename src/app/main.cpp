@@ -7,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    std::thread fontConfiguration = readFontConfigurationAhead();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pomerand"));
     QApplication::setDesktopFileName(QStringLiteral(POMERAND_APP_ID));
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
 
     QtPlatform platform;
     TFormMain FormMain(platform);
+    fontConfiguration.join();
     showAtStartUp(FormMain);
     return app.exec();
 }

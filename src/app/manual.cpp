@@ -15,3 +15,10 @@ QString manualPath(const QString &programDir)
         return beside;
     return installed;
 }
+
+QString manualNotOpenedMessage(const QString &path)
+{
+    return QStringLiteral("マニュアルを開けるプログラムが見つかりませんでした。\n"
+                          "マニュアルは次の場所にあります。ブラウザで開いて下さい。\n") +
+           QDir::toNativeSeparators(path);
+}

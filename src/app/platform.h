@@ -37,6 +37,9 @@ public:
     /// The whole screen that shows the place, both in screen pixels; the primary screen when
     /// none does.
     virtual QRect screenGeometry(const QPoint &place) = 0;
+    /// Asks the window manager ahead of time for the frame it will put around the top-level
+    /// window, so that frameMargins() finds the answer there instead of waiting for it.
+    virtual void requestFrameMargins(QWidget *window) { Q_UNUSED(window); }
     /// The frame that the window manager will put around the top-level window, asked before
     /// the window is first shown, in screen pixels; none without a window manager, or when
     /// it does not tell.
@@ -53,8 +56,10 @@ public:
 
     /// Plain message box with an OK button, captioned with the application title.
     virtual void showMessage(QWidget *parent, const QString &text) = 0;
-    /// Confirmation box with Yes and No (and Cancel when asked), Yes the default.
-    virtual Answer ask(QWidget *parent, const QString &text, bool withCancel) = 0;
+    /// Confirmation box with Yes and No (and Cancel when asked); the button of the answer
+    /// given as preferred is the default, the one that Enter presses.
+    virtual Answer ask(QWidget *parent, const QString &text, bool withCancel,
+                       Answer preferred = Answer::Yes) = 0;
     /// Shows a dialog modally and returns its result (QDialog::Accepted or Rejected).
     virtual int execModal(QDialog *dialog) = 0;
     /// Asks for a file name to save to, with the default extension "txt"; empty when cancelled.

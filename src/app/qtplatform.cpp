@@ -59,13 +59,13 @@ QList<quint32> property32(xcb_connection_t *connection, xcb_window_t window, xcb
 }
 
 /// Asks the window manager for the frame it will give the unmapped window (the extended window
-/// manager hints' frame-extents request) and waits a short while for the answer.
-QMargins requestFrameExtents(xcb_connection_t *connection, xcb_window_t window)
+/// manager hints' frame-extents request); false when no window manager takes the request.
+bool requestFrameExtents(xcb_connection_t *connection, xcb_window_t window)
 {
     std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
         xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &free);
     if (!tree)
-        return {};
+        return false;
     const xcb_window_t root = tree->root;
 
     // A window manager names a window of its own on the root and on that window itself; a
@@ -73,11 +73,11 @@ QMargins requestFrameExtents(xcb_connection_t *connection, xcb_window_t window)
     const xcb_atom_t check = atom(connection, "_NET_SUPPORTING_WM_CHECK");
     const QList<quint32> wm = property32(connection, root, check, XCB_ATOM_WINDOW);
     if (wm.size() != 1 || property32(connection, wm.constFirst(), check, XCB_ATOM_WINDOW) != wm)
-        return {};
+        return false;
     const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     if (!property32(connection, root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM)
              .contains(request))
-        return {};
+        return false;
 
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -88,7 +88,12 @@ QMargins requestFrameExtents(xcb_connection_t *connection, xcb_window_t window)
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
+    return true;
+}
 
+/// The window manager's answer to requestFrameExtents(), waited for a short while.
+QMargins awaitFrameExtents(xcb_connection_t *connection, xcb_window_t window)
+{
     // The answer is a property on the window; Qt's own event reader gets the notice of it, so
     // the property is read until it is there.
     const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
@@ -97,19 +102,38 @@ QMargins requestFrameExtents(xcb_connection_t *connection, xcb_window_t window)
         const QList<quint32> values = property32(connection, window, extents, XCB_ATOM_CARDINAL);
         if (values.size() == 4) // left, right, top, bottom
             return QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
-        QThread::msleep(5);
+        QThread::msleep(1);
     } while (!deadline.hasExpired());
     return {};
 }
 
+xcb_connection_t *x11Connection()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
 #endif
+
+QSize readPrinterResolution()
+{
+    // Without an installed printer this is the PDF writer's resolution.
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    QPrinter printer(info, QPrinter::HighResolution);
+    return QSize(printer.logicalDpiX(), printer.logicalDpiY());
+}
 
 } // namespace
 
-QtPlatform::QtPlatform()
+// Finding the default printer loads the print system's libraries and asks its service, which
+// takes longer than building the windows; a printer is a paint device that may be made on a
+// thread other than the windows' one.
+QtPlatform::QtPlatform() : m_printerAtStart(std::async(std::launch::async, readPrinterResolution))
 {
     m_elapsed.start();
 }
+
+QtPlatform::~QtPlatform() = default;
 
 QSize QtPlatform::screenResolution()
 {
@@ -121,10 +145,9 @@ QSize QtPlatform::screenResolution()
 
 QSize QtPlatform::printerResolution()
 {
-    // Without an installed printer this is the PDF writer's resolution.
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    QPrinter printer(info, QPrinter::HighResolution);
-    return QSize(printer.logicalDpiX(), printer.logicalDpiY());
+    if (m_printerAtStart.valid())
+        return m_printerAtStart.get();
+    return readPrinterResolution();
 }
 
 QRect QtPlatform::workArea()
@@ -141,11 +164,33 @@ QRect QtPlatform::screenGeometry(const QPoint &place)
     return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
+void QtPlatform::requestFrameMargins(QWidget *window)
+{
+#if QT_CONFIG(xcb)
+    if (xcb_connection_t *connection = x11Connection()) {
+        const WId id = window->winId();
+        if (requestFrameExtents(connection, static_cast<xcb_window_t>(id)))
+            m_framesRequested.insert(id);
+    }
+#endif
+    Q_UNUSED(window);
+}
+
 QMargins QtPlatform::frameMargins(QWidget *window)
 {
 #if QT_CONFIG(xcb)
-    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        return requestFrameExtents(x11->connection(), static_cast<xcb_window_t>(window->winId()));
+    if (xcb_connection_t *connection = x11Connection()) {
+        const WId id = window->winId();
+        if (!m_framesRequested.remove(id) &&
+            !requestFrameExtents(connection, static_cast<xcb_window_t>(id)))
+            return {};
+        const QMargins native = awaitFrameExtents(connection, static_cast<xcb_window_t>(id));
+        // The window manager counts the screen's pixels; the program counts Qt's, which a
+        // scale factor makes larger. Rounded as Qt rounds the frame it reports later.
+        const qreal ratio = window->devicePixelRatioF();
+        return QMargins(qRound(native.left() / ratio), qRound(native.top() / ratio),
+                        qRound(native.right() / ratio), qRound(native.bottom() / ratio));
+    }
 #endif
     Q_UNUSED(window);
     return {};
@@ -177,13 +222,16 @@ void QtPlatform::showMessage(QWidget *parent, const QString &text)
     box.exec();
 }
 
-Platform::Answer QtPlatform::ask(QWidget *parent, const QString &text, bool withCancel)
+Platform::Answer QtPlatform::ask(QWidget *parent, const QString &text, bool withCancel,
+                                 Answer preferred)
 {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)
         buttons |= QMessageBox::Cancel;
     QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), text, buttons, parent);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(preferred == Answer::No                     ? QMessageBox::No
+                         : preferred == Answer::Cancel && withCancel ? QMessageBox::Cancel
+                                                                     : QMessageBox::Yes);
     box.adjustSize();
     // Questions stand in the middle of the screen, not of their owner.
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -41,6 +41,12 @@ WindowFit fitMainWindow(const QRect &workArea, const QSize &initSize, const QSiz
     const int wh = workArea.height();
     const int aw = ww - initSize.width();
     const int ah = wh - initSize.height();
+    // A side of the minimum that the work area has no room for is given up: the window stays
+    // whole within the work area, with a test area smaller than usual that side, rather than
+    // reach beyond it, with its title and menu out of reach and marks shown off the screen.
+    // A side that has room keeps its minimum, so that the tool bar stays whole where it can.
+    const QSize least(minimumOuter.width() <= ww ? minimumOuter.width() : initSize.width(),
+                      minimumOuter.height() <= wh ? minimumOuter.height() : initSize.height());
 
     // Each requested size is clamped to the minimum, as the window itself would clamp it,
     // and the other side is computed from the size actually taken.
@@ -48,13 +54,13 @@ WindowFit fitMainWindow(const QRect &workArea, const QSize &initSize, const QSiz
     int height;
     const bool byWidth = 3 * aw <= 4 * ah;
     if (byWidth) {
-        width = std::max(ww - 20, minimumOuter.width());
+        width = std::max(ww - 20, least.width());
         height = (width - initSize.width()) * 3 / 4 + initSize.height();
-        height = std::max(height, minimumOuter.height());
+        height = std::max(height, least.height());
     } else {
-        height = std::max(wh - 10, minimumOuter.height());
+        height = std::max(wh - 10, least.height());
         width = (height - initSize.height()) * 4 / 3 + initSize.width();
-        width = std::max(width, minimumOuter.width());
+        width = std::max(width, least.width());
     }
     const int x = left + (ww - width) / 2;
     const int y = top + (wh - height) / 2;

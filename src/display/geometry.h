@@ -38,7 +38,8 @@ struct WindowFit
 
 /// Fits the main window so that its test area is 4:3, in screen pixels.
 /// workArea: the desktop less its bars; initSize: outer window size minus test-area size;
-/// minimumOuter: the smallest outer size the window can take.
+/// minimumOuter: the smallest outer size the window takes, each side where the work area has
+/// room for it. The window always lies within the work area.
 WindowFit fitMainWindow(const QRect &workArea, const QSize &initSize, const QSize &minimumOuter);
 
 /// The frame to fit the main window with once more after it is on screen, in screen pixels:

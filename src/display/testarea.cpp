@@ -78,7 +78,9 @@ void TestArea::DrawFixationCross(double size)
 
 void TestArea::rebuild(const QSize &size)
 {
-    ResetMainBitmap(size);
+    // A new picture, black at once: filled white first, as a new bitmap is, it would be
+    // filled twice, which tells at the size of a screen.
+    m_image = QImage(size, QImage::Format_RGB32);
     FillScreen(colours::Black);
     CenterPos = QPoint(size.width() / 2, size.height() / 2);
     ImageWidth = m_geometry.PixelsToCmX(size.width(), false);

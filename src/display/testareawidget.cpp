@@ -8,7 +8,7 @@
 TestAreaWidget::TestAreaWidget(const TestArea &area, QWidget *parent)
     : QWidget(parent), m_area(area)
 {
-    setMinimumSize(640, 480);
+    setMinimumSize(SmallestSize);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Moves are reported with no button held too, as the rubber band expects.

@@ -12,6 +12,9 @@ class TestAreaWidget : public QWidget
 public:
     TestAreaWidget(const TestArea &area, QWidget *parent = nullptr);
 
+    /// The smallest size of the test area, in screen pixels, on a work area with room for it.
+    static constexpr QSize SmallestSize{640, 480};
+
 signals:
     /// The widget has taken a new size; the picture must be rebuilt for it.
     void resized();

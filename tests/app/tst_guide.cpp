@@ -76,6 +76,7 @@ private slots:
     void noticeText();
     void startupNoticeIsCentredAndNotModal();
     void startupNoticeComesAboveItsOwner();
+    void startupNoticeWaitsForItsOwnerOnScreen();
     void buttonStripFollowsWidth();
     void buttonsStayVisible_data();
     void buttonsStayVisible();
@@ -191,6 +192,30 @@ void TestGuide::startupNoticeComesAboveItsOwner()
     QVERIFY(ownerShownFirst);
     QVERIFY(ui(main).FormGuide->windowHandle());
     QCOMPARE(ui(main).FormGuide->windowHandle()->transientParent(), main.windowHandle());
+}
+
+// Built and shown at once, the notice would hold back the window system's work on the main
+// window, which the user waits for first: it comes once the main window is on screen.
+void TestGuide::startupNoticeWaitsForItsOwnerOnScreen()
+{
+    ScriptedPlatform platform;
+    TFormMain main(platform);
+    struct ShowWatch : QObject
+    {
+        TFormMain *main = nullptr;
+        bool ownerOnScreen = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                ownerOnScreen = main->windowHandle() && main->windowHandle()->isExposed();
+            return false;
+        }
+    } watch;
+    watch.main = &main;
+    ui(main).FormGuide->installEventFilter(&watch);
+    showAtStartUp(main);
+    QVERIFY(ui(main).FormGuide->isVisible());
+    QVERIFY(watch.ownerOnScreen);
 }
 
 void TestGuide::buttonStripFollowsWidth()

@@ -94,6 +94,9 @@ void TestMainWindow::startup()
     ScriptedPlatform platform;
     TFormMain form(platform);
     QCOMPARE(form.windowTitle(), QStringLiteral("Pomerand"));
+    // Asked for as the window is built, the frame is known, without waiting, by the time the
+    // window is first shown.
+    QCOMPARE(platform.frameRequests, QList<QWidget *>{&form});
     QCOMPARE(form.testPattern().R_num, 20);
     QCOMPARE(form.testPattern().L_num, 15);
     QCOMPARE(form.testPattern().SizeIdx, 50);
@@ -416,6 +419,11 @@ void TestMainWindow::formShow_fitsWithAnnouncedFrame_data()
     QTest::newRow("nothing announced") << QRect(0, 0, 1280, 1024) << QMargins() << real;
     QTest::newRow("announced otherwise")
         << QRect(0, 0, 1280, 1024) << QMargins(8, 30, 8, 8) << real;
+    // 1024 by 768 pixels at scale factor 1.5, in the program's pixels: no room for a 640 by 480
+    // test area.
+    QTest::newRow("1024x768 at 1.5, announced") << QRect(0, 0, 683, 512) << real << real;
+    QTest::newRow("1024x768 at 1.5, nothing announced")
+        << QRect(0, 0, 683, 512) << QMargins() << real;
 }
 
 // The frame the window manager announces goes into the fitting before the window is first
@@ -454,7 +462,15 @@ void TestMainWindow::formShow_fitsWithAnnouncedFrame()
         QCOMPARE(form.geometry(), shownAt);
     const QSize area = ui(form).ImgMain->size();
     QCOMPARE(form.initSize(), form.frameGeometry().size() - area);
-    if (fit.byWidth)
+    const QSize smallest = form.initSize() + QSize(640, 480);
+    if (smallest.height() > workArea.height()) {
+        // No room for the test area's height: the window keeps its width and gives way in
+        // height, and cannot be made larger than the screen by its minimum.
+        QCOMPARE(area.width(), 640);
+        QVERIFY(area.height() < 480);
+        QVERIFY(workArea.contains(
+            QRect(form.frameGeometry().topLeft(), form.minimumSize() + extra(real))));
+    } else if (fit.byWidth)
         QCOMPARE(area.height(), area.width() * 3 / 4);
     else
         QCOMPARE(area.width(), area.height() * 4 / 3);
@@ -498,8 +514,14 @@ void TestMainWindow::helpAndHome()
     // The manual is copied beside the program, so the request reaches the desktop.
     QCOMPARE(platform.openedUrls.size(), 1);
     QVERIFY(platform.openedUrls.first().isValid());
-    const QStringList expected =
-        opens ? QStringList() : QStringList{"エラー：繰り返し発生する場合作者へご連絡下さい"};
+    // Without a program to open the manual, the user learns where it lies.
+    const QString manual = QCoreApplication::applicationDirPath() + "/pomerand-manual.html";
+    const QString failure = item == "H2"
+                                ? "マニュアルを開けるプログラムが見つかりませんでした。\n"
+                                  "マニュアルは次の場所にあります。ブラウザで開いて下さい。\n" +
+                                      manual
+                                : QStringLiteral("エラー：繰り返し発生する場合作者へご連絡下さい");
+    const QStringList expected = opens ? QStringList() : QStringList{failure};
     QCOMPARE(platform.messages, expected);
 }
 

@@ -115,6 +115,7 @@ private slots:
     void load_damaged();
     void load_notRegularFile_data();
     void load_notRegularFile();
+    void load_refusedDuringTest_data();
     void load_refusedDuringTest();
     void load_rebuildsMaskKeepsPicture();
     void load_eyeFromBoxNotFile();
@@ -382,15 +383,32 @@ void TestResultFiles::load_notRegularFile()
     QVERIFY(!f.reportShown);
 }
 
+void TestResultFiles::load_refusedDuringTest_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("result file") << "L1"
+                                 << "テスト中はデータを読み込めません";
+    // A comparison's dialog left open would turn every mark shown meanwhile into a miss.
+    QTest::newRow("comparison") << "C2"
+                                << "テスト中は結果を比較できません";
+}
+
 void TestResultFiles::load_refusedDuringTest()
 {
+    QFETCH(QString, item);
+    QFETCH(QString, message);
     Fixture f;
     QVERIFY(f.ready());
     f.form.testRun().start(emptyMask(), {});
     f.platform.openNames.enqueue(f.path("never.txt"));
-    ui(f.form).L1->trigger();
-    QCOMPARE(f.platform.messages, QStringList{"テスト中はデータを読み込めません"});
-    QCOMPARE(f.platform.openNames.size(), 1); // no dialog was shown
+    f.platform.openNameLists.enqueue({f.path("never.ovfx.json")});
+    f.form.findChild<QAction *>(item)->trigger();
+    QCOMPARE(f.platform.messages, QStringList{message});
+    // No dialog was shown.
+    QCOMPARE(f.platform.openNames.size(), 1);
+    QCOMPARE(f.platform.openNameLists.size(), 1);
+    QVERIFY(f.platform.modalDialogs.isEmpty());
 }
 
 void TestResultFiles::load_rebuildsMaskKeepsPicture()

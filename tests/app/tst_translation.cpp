@@ -40,6 +40,24 @@ AskedQuestion askNoting(bool withCancel, QMessageBox::StandardButton press)
     return asked;
 }
 
+/// Asks a question through the real message box with the given default answer and, while it
+/// is open, presses Enter where the keyboard's focus is; the answer that Enter gave.
+Platform::Answer askPressingEnter(bool withCancel, Platform::Answer preferred)
+{
+    QTimer::singleShot(0, [] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    });
+    QTimer::singleShot(2000, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    QtPlatform platform;
+    return platform.ask(nullptr, QStringLiteral("終了しますか？"), withCancel, preferred);
+}
+
 } // namespace
 
 class TestTranslation : public QObject
@@ -49,6 +67,8 @@ private slots:
     void missingTranslationLeavesQuestionsWorking();
     void questionButtonsAreJapanese_data();
     void questionButtonsAreJapanese();
+    void enterGivesPreferredAnswer_data();
+    void enterGivesPreferredAnswer();
 };
 
 // Runs first, before any translation is installed: Qt's own English words remain.
@@ -103,6 +123,24 @@ void TestTranslation::questionButtonsAreJapanese()
     buttons.sort();
     QCOMPARE(words, buttons);
     QCOMPARE(int(asked.answer), answer);
+}
+
+void TestTranslation::enterGivesPreferredAnswer_data()
+{
+    QTest::addColumn<bool>("withCancel");
+    QTest::addColumn<int>("preferred");
+    QTest::newRow("yes/no, yes") << false << int(Platform::Answer::Yes);
+    QTest::newRow("yes/no, no") << false << int(Platform::Answer::No);
+    QTest::newRow("yes/no/cancel, no") << true << int(Platform::Answer::No);
+    QTest::newRow("yes/no/cancel, cancel") << true << int(Platform::Answer::Cancel);
+}
+
+void TestTranslation::enterGivesPreferredAnswer()
+{
+    QFETCH(bool, withCancel);
+    QFETCH(int, preferred);
+    const auto answer = Platform::Answer(preferred);
+    QCOMPARE(askPressingEnter(withCancel, answer), answer);
 }
 
 QTEST_MAIN(TestTranslation)

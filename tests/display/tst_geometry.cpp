@@ -85,21 +85,40 @@ void TestGeometry::fitMainWindow_data()
     QTest::addColumn<QSize>("initSize");
     QTest::addColumn<QRect>("expected");
     QTest::addColumn<bool>("byWidth");
+    QTest::addColumn<bool>("fourByThree"); // false where a side kept its minimum
 
     const QSize init(16, 118);
     // Exactly 4:3 available: fitted by width (by height it would be 1202 by 1008).
     QTest::newRow("exactly 4:3") << QRect(0, 0, 1216, 1018) << init << QRect(10, 7, 1196, 1003)
-                                 << true;
-    QTest::newRow("wide") << QRect(0, 0, 1280, 984) << init << QRect(61, 5, 1157, 974) << false;
-    QTest::newRow("tall") << QRect(0, 0, 1024, 1240) << init << QRect(10, 190, 1004, 859) << true;
+                                 << true << true;
+    QTest::newRow("wide") << QRect(0, 0, 1280, 984) << init << QRect(61, 5, 1157, 974) << false
+                          << true;
+    QTest::newRow("tall") << QRect(0, 0, 1024, 1240) << init << QRect(10, 190, 1004, 859) << true
+                          << true;
     QTest::newRow("offset work area")
-        << QRect(100, 40, 1280, 984) << init << QRect(161, 45, 1157, 974) << false;
-    // Too small: the window keeps its minimum, the other side follows from the size taken,
-    // and centring gives negative offsets on both sides.
+        << QRect(100, 40, 1280, 984) << init << QRect(161, 45, 1157, 974) << false << true;
+    // Just room for the smallest window, 656 by 598: it keeps its minimum.
+    QTest::newRow("room for the minimum")
+        << QRect(0, 0, 656, 598) << init << QRect(0, 0, 656, 598) << true << true;
+    QTest::newRow("room for the minimum, offset")
+        << QRect(30, 20, 660, 600) << init << QRect(32, 21, 656, 598) << false << true;
+    // No room for a side of it: that side is given up and the window stays within the work
+    // area; the other side keeps its minimum.
     QTest::newRow("too small, wide")
-        << QRect(0, 0, 600, 500) << init << QRect(-28, -49, 656, 598) << false;
+        << QRect(0, 0, 600, 500) << init << QRect(44, 5, 512, 490) << false << true;
     QTest::newRow("too small, tall")
-        << QRect(0, 0, 600, 700) << init << QRect(-28, 51, 656, 598) << true;
+        << QRect(0, 0, 600, 700) << init << QRect(10, 51, 580, 598) << true << false;
+    QTest::newRow("too narrow by one")
+        << QRect(0, 0, 655, 598) << init << QRect(10, 0, 635, 598) << true << false;
+    QTest::newRow("too low by one")
+        << QRect(0, 0, 800, 597) << init << QRect(72, 5, 656, 587) << false << false;
+    // 1024 by 768 pixels at scale factors 1.5 and 2, in the program's pixels.
+    QTest::newRow("1024x768 at 1.5")
+        << QRect(0, 0, 683, 512) << init << QRect(13, 5, 656, 502) << false << false;
+    QTest::newRow("1024x768 at 1.5, task bar on top")
+        << QRect(0, 27, 683, 485) << init << QRect(13, 32, 656, 475) << false << false;
+    QTest::newRow("1024x768 at 2")
+        << QRect(0, 0, 512, 384) << init << QRect(77, 5, 357, 374) << false << true;
 }
 
 void TestGeometry::fitMainWindow()
@@ -108,13 +127,18 @@ void TestGeometry::fitMainWindow()
     QFETCH(QSize, initSize);
     QFETCH(QRect, expected);
     QFETCH(bool, byWidth);
+    QFETCH(bool, fourByThree);
     const QSize minimumOuter = initSize + QSize(640, 480);
     const WindowFit fit = ::fitMainWindow(workArea, initSize, minimumOuter);
     QCOMPARE(fit.frame, expected);
     QCOMPARE(fit.byWidth, byWidth);
-    // The test area inside is 4:3, its second side truncated from the first.
+    QVERIFY(workArea.contains(fit.frame));
+    // The test area inside is 4:3, its second side truncated from the first, unless a side
+    // was held at its minimum.
     const QSize area = fit.frame.size() - initSize;
-    if (byWidth)
+    if (!fourByThree)
+        QVERIFY(area.width() == 640 || area.height() == 480);
+    else if (byWidth)
         QCOMPARE(area.height(), area.width() * 3 / 4);
     else
         QCOMPARE(area.width(), area.height() * 4 / 3);

@@ -300,11 +300,16 @@ void TestResultFile::check_data()
         << 0 << ExampleMisses;
     accepted("control character before the columns is trimmed",
              fileBytes(grid("横\x01  8分割,縦   6分割")));
+    // The space, code 32, is the last character trimmed.
+    accepted("space after the columns is trimmed", fileBytes(grid("横  8 分割,縦   6分割")));
 
     auto size = [&](const char *line6) { return exampleWith(6, QString::fromUtf8(line6)); };
     refusedSize("size 1/30", fileBytes(size("表示サイズ: 1/30")), LoadError::Abnormal4);
     refusedSize("size not a number", fileBytes(size("表示サイズ: 1/x")), LoadError::Abnormal3);
     refusedSize("size compared as text", fileBytes(size("表示サイズ: 1/08")), LoadError::Abnormal4);
+    accepted("space before the size is trimmed", fileBytes(size("表示サイズ:  1/8")));
+    accepted("space after the size is trimmed", fileBytes(size("表示サイズ: 1/8 ")));
+    accepted("spaces both sides of the size are trimmed", fileBytes(size("表示サイズ:  1/8 ")));
 
     QTest::newRow("200 columns with size 1/8")
         << fileBytes(grid("横 200分割,縦 150分割")) << LoadError::None << 10 << 200 << 0 << 8

@@ -319,6 +319,7 @@ void TestWholeTest::stop_duringMark_data()
     QTest::newRow("during the first mark") << 1 << "button" << QStringList{};
     QTest::newRow("during the second mark") << 2 << "button" << QStringList{"    0,    0"};
     QTest::newRow("Enter key") << 2 << "enter" << QStringList{"    0,    0"};
+    QTest::newRow("keypad Enter") << 2 << "keypad enter" << QStringList{"    0,    0"};
     QTest::newRow("access key B") << 2 << "alt+b" << QStringList{"    0,    0"};
 }
 
@@ -335,6 +336,8 @@ void TestWholeTest::stop_duringMark()
         f.form.Timer1Timer();
     if (how == "enter")
         QTest::keyClick(&f.form, Qt::Key_Return);
+    else if (how == "keypad enter")
+        QTest::keyClick(&f.form, Qt::Key_Enter, Qt::KeypadModifier);
     else if (how == "alt+b") {
         QVERIFY(QTest::qWaitForWindowActive(&f.form));
         QTest::keyClick(f.form.windowHandle(), Qt::Key_B, Qt::AltModifier);
@@ -453,6 +456,8 @@ void TestWholeTest::cancel()
     ui(f.form).Button1->click();
 
     QCOMPARE(f.platform.questions, QStringList{"終了しますか？"});
+    // Enter must not end the program: No is the default answer.
+    QCOMPARE(f.platform.preferredAnswers, QList<Platform::Answer>{Platform::Answer::No});
     QVERIFY(f.form.isVisible());
     QVERIFY(!f.form.testRun().isPresenting());
     QCOMPARE(ui(f.form).Button1->text(), Idle);

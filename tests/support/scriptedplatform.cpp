@@ -30,9 +30,10 @@ void ScriptedPlatform::showMessage(QWidget *, const QString &text)
     messages << text;
 }
 
-Platform::Answer ScriptedPlatform::ask(QWidget *, const QString &text, bool)
+Platform::Answer ScriptedPlatform::ask(QWidget *, const QString &text, bool, Answer preferred)
 {
     questions << text;
+    preferredAnswers << preferred;
     if (!scripted(answers, QStringLiteral("question: ") + text))
         return Answer::No;
     return answers.dequeue();

@@ -18,6 +18,7 @@ public:
     QSize printerResolution() override { return printerPpi; }
     QRect workArea() override { return workRect; }
     QRect screenGeometry(const QPoint &place) override;
+    void requestFrameMargins(QWidget *window) override { frameRequests << window; }
     QMargins frameMargins(QWidget *) override { return frame; }
     QDateTime now() override { return clock; }
     qint64 elapsedMs() override { return elapsed; }
@@ -25,7 +26,8 @@ public:
     QString historyFolder() override;
 
     void showMessage(QWidget *parent, const QString &text) override;
-    Answer ask(QWidget *parent, const QString &text, bool withCancel) override;
+    Answer ask(QWidget *parent, const QString &text, bool withCancel,
+               Answer preferred = Answer::Yes) override;
     int execModal(QDialog *dialog) override;
     QString saveFileName(QWidget *parent) override;
     QString exportFileName(QWidget *parent) override;
@@ -75,8 +77,12 @@ public:
     // What the program asked.
     QStringList messages;
     QStringList questions;
+    /// The default answer of each question, the one Enter would give.
+    QList<Answer> preferredAnswers;
     QList<QDialog *> modalDialogs;
     QList<QUrl> openedUrls;
+    /// The windows whose frame was asked for ahead of their first showing.
+    QList<QWidget *> frameRequests;
     int beeps = 0;
 
 private:
