@@ -143,8 +143,9 @@ void HistoryWindow::DeleteClick()
         m_platform.showMessage(this, historytext::NothingChosenMessage.toString());
         return;
     }
+    // Enter keeps the files: a destructive answer is never the default.
     if (m_platform.ask(this, historytext::deleteQuestion(static_cast<int>(entries.size())),
-                       false) != Platform::Answer::Yes)
+                       false, Platform::Answer::No) != Platform::Answer::Yes)
         return;
     for (const HistoryEntry &entry : entries) {
         QFile file(entry.path);

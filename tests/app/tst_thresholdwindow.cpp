@@ -340,8 +340,11 @@ void TestThresholdWindow::wholeTest()
     QCOMPARE(report.picture.size(), QSize(420, 210));
     QCOMPARE(report.picture, thresholdResultImage(QSize(420, 210), run.pattern(), results));
     QCOMPARE(report.reliability.isEmpty(), !checks);
-    if (checks)
-        QCOMPARE(report.reliability.size(), 3);
+    // The three kinds of check, then the verdict; no retest line.
+    if (checks) {
+        QCOMPARE(report.reliability.size(), 4);
+        QVERIFY(!report.reliability.join(QLatin1Char('\n')).contains(QStringLiteral("再検査")));
+    }
     // The report window keeps no picture for the next result.
     QVERIFY(c.FormReport->picture().isNull());
 

@@ -121,10 +121,18 @@ public:
             const bool seen = shown.kind == PresentationKind::Grid
                                   ? !missed.contains(QPoint(shown.column, shown.row))
                                   : shown.kind == PresentationKind::Reshown;
+            // A click comes a while after the mark appeared: one in its first 150 ms would
+            // answer the mark before it.
+            later(400);
             if (seen)
                 QTest::mouseClick(ui(form).ImgTarget, Qt::LeftButton, {}, QPoint(2, 2));
+            later(1600);
         }
     }
+
+    /// Time moves on by ms on the steady clock, which times the marks and the clicks; the
+    /// system clock, which names the kept files, is left to each test.
+    void later(int ms) { platform.elapsed += ms; }
 
     /// Opens the history window and hands it to look, which closes it.
     void openHistory(const std::function<void(HistoryWindow *)> &look)
@@ -607,6 +615,8 @@ void TestHistoryWindow::delete_toTheWastebasketAfterAsking()
     QCOMPARE(f.platform.questions,
              QStringList(2, QStringLiteral("選んだ1件の結果を削除しますか？\n"
                                            "削除した結果はごみ箱に移ります。")));
+    QCOMPARE(f.platform.preferredAnswers,
+             QList<Platform::Answer>(2, Platform::Answer::No));
     QCOMPARE(before, QStringList({QFileInfo(newer).fileName(), QFileInfo(older).fileName()}));
     QCOMPARE(after, QStringList{QFileInfo(newer).fileName()});
     QCOMPARE(namesIn(folder), QStringList{QFileInfo(newer).fileName()});

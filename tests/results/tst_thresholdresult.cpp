@@ -146,9 +146,10 @@ void TestThresholdResult::reliabilityWithoutRetest()
     ReliabilitySummary summary;
     QVERIFY(thresholdReliabilityLines(summary).isEmpty());
     summary.checksOn = true;
-    summary.fixationLosses = {1, 6};
+    // Ten checks of a kind are enough for a verdict; five of ten false negatives fail.
+    summary.fixationLosses = {1, 10};
     summary.falsePositives = {0, 20};
-    summary.falseNegatives = {4, 6};
+    summary.falseNegatives = {5, 10};
     const QStringList lines = thresholdReliabilityLines(summary);
     QCOMPARE(lines.size(), 4);
     QVERIFY(lines.at(0).startsWith(QStringLiteral("固視不良")));

@@ -285,7 +285,11 @@ def problems(validator, document):
     found += reliability_count_problems(document)
     found += screen_problems(document)
     software = document.get("software")
-    if isinstance(software, dict) and software.get("name") == "Pomerand":
+    # The screening test lists every mark with its kind; a threshold test (ZEST) keeps its
+    # presentations in its own extension and is held to the format's checks only.
+    test = document.get("test")
+    threshold = isinstance(test, dict) and test.get("strategy") == "ZEST"
+    if isinstance(software, dict) and software.get("name") == "Pomerand" and not threshold:
         found += pomerand_problems(document)
     return found
 

@@ -114,8 +114,13 @@ public:
     QList<QRect> stepSquares; // the calibration square at each step, in test-area pixels
     ReportSeen report;
 
-    /// The clock moves on by ms, as it does between a mark's appearing and a click on it.
-    void later(int ms) { platform.clock = platform.clock.addMSecs(ms); }
+    /// Time moves on by ms, as it does between a mark's appearing and a click on it: the
+    /// system clock and the steady clock alike.
+    void later(int ms)
+    {
+        platform.clock = platform.clock.addMSecs(ms);
+        platform.elapsed += ms;
+    }
 
 private:
     bool m_ready = false;
