@@ -3,6 +3,7 @@
  *
  *   bench_startup ROUNDS LIMIT TITLE PROGRAM [TITLE PROGRAM ...]
  *
+ * A PROGRAM may carry one argument after a space ("bench_bare_window 1210x990").
  * Each round starts every program once, one after the other, the first program of a round
  * moving on by one from round to round; a program is ended (SIGTERM) once its window titled
  * TITLE has been on screen for a second. Two moments are taken from the launch: "mapped", when
@@ -10,8 +11,9 @@
  * the pixel two pixels inside its top-left corner keeps the colour it shows at the end of that
  * second. "Own" is the painted time less the time the program's main thread waited for a
  * processor (the scheduler's run delay), which leaves out most of what other work on a busy
- * machine adds. The first round is dropped (cold caches). LIMIT is the goal for the ratio of
- * the median painted times of every other program to the first program's.
+ * machine adds. The first round is dropped (cold caches). The ratios of every program's times
+ * to every earlier program's are printed; LIMIT is the goal for the ratio of the last
+ * program's median painted time to the first program's.
  *
  * Waits up to 10 seconds for a window manager first. Run it on its own X server with a window
  * manager: bench/startup.sh does. */
@@ -140,11 +142,16 @@ static Timing time_one(Display *display, const char *title, const char *program)
     }
 
     const double start = now_ms();
+    char path[4096];
+    snprintf(path, sizeof path, "%s", program);
+    char *argument = strchr(path, ' ');
+    if (argument)
+        *argument++ = '\0';
     const pid_t pid = fork();
     if (pid == 0) {
         freopen("/dev/null", "w", stdout);
         freopen("/dev/null", "w", stderr);
-        execl(program, program, (char *)NULL);
+        execl(path, path, argument, (char *)NULL);
         _exit(127);
     }
 
@@ -280,25 +287,27 @@ int main(int argc, char **argv)
                smallest(unhindered[p], rounds));
     printf("(\"painted, own\": painted less the time the program's main thread waited for a\n"
            " processor, the time an idle machine would show for the program's own part.)\n");
-    int met = 1;
-    for (int p = 1; p < count; ++p) {
-        double ratios[3][MaxRounds];
-        for (int r = 0; r < rounds; ++r) {
-            ratios[0][r] = mapped[p][r] / mapped[0][r];
-            ratios[1][r] = painted[p][r] / painted[0][r];
-            ratios[2][r] = unhindered[p][r] / unhindered[0][r];
+    for (int p = 1; p < count; ++p)
+        for (int q = 0; q < p; ++q) {
+            double ratios[3][MaxRounds];
+            for (int r = 0; r < rounds; ++r) {
+                ratios[0][r] = mapped[p][r] / mapped[q][r];
+                ratios[1][r] = painted[p][r] / painted[q][r];
+                ratios[2][r] = unhindered[p][r] / unhindered[q][r];
+            }
+            printf("  %s / %s, ratio of the medians: mapped %4.2f, painted %4.2f, own %4.2f;\n"
+                   "      median of the rounds' ratios: mapped %4.2f, painted %4.2f, own %4.2f\n",
+                   base_name(argv[4 + 2 * p]), base_name(argv[4 + 2 * q]),
+                   median(mapped[p], rounds) / median(mapped[q], rounds),
+                   median(painted[p], rounds) / median(painted[q], rounds),
+                   median(unhindered[p], rounds) / median(unhindered[q], rounds),
+                   median(ratios[0], rounds), median(ratios[1], rounds), median(ratios[2], rounds));
         }
-        const double byMap = median(mapped[p], rounds) / median(mapped[0], rounds);
-        const double byPaint = median(painted[p], rounds) / median(painted[0], rounds);
-        printf("  %s / %s, ratio of the medians: mapped %4.2f, painted %4.2f, own %4.2f;\n"
-               "      median of the rounds' ratios: mapped %4.2f, painted %4.2f, own %4.2f\n",
-               base_name(argv[4 + 2 * p]), base_name(argv[4]), byMap, byPaint,
-               median(unhindered[p], rounds) / median(unhindered[0], rounds),
-               median(ratios[0], rounds), median(ratios[1], rounds), median(ratios[2], rounds));
-        printf("GOAL %s on screen (painted), median, at most %4.2f x %s: %4.2f x  %s\n",
-               base_name(argv[4 + 2 * p]), limit, base_name(argv[4]), byPaint,
-               byPaint <= limit ? "met" : "NOT MET");
-        met = met && byPaint <= limit;
-    }
+    const int last = count - 1;
+    const double byPaint = median(painted[last], rounds) / median(painted[0], rounds);
+    const int met = byPaint <= limit;
+    printf("GOAL %s on screen (painted), median, at most %4.2f x %s: %4.2f x  %s\n",
+           base_name(argv[4 + 2 * last]), limit, base_name(argv[4]), byPaint,
+           met ? "met" : "NOT MET");
     return met ? 0 : 1;
 }

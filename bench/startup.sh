@@ -23,6 +23,9 @@ fi
 openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null' EXIT
+# The bare window at its own small size, then at about the size of Pomerand's main window on
+# this screen, whose painting takes its own time.
 "$build/bench/bench_startup" "$rounds" 1.2 \
     bare "$build/bench/bench_bare_window" \
+    bare "$build/bench/bench_bare_window 1210x990" \
     Pomerand "$build/src/pomerand"
