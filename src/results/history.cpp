@@ -223,8 +223,14 @@ KeepResult writeNewOvfxFile(const QString &folder, const QString &baseName, cons
 
 KeepResult keepTest(const QString &folder, const TestRecord &record)
 {
-    return writeNewOvfxFile(folder, baseNameOf(record.start, record.settings.side < 0 ? 1 : 0),
-                            ovfxExport(record, freshOvfxExportInfo()));
+    return keepExport(folder, record.start, record.settings.side < 0 ? 1 : 0,
+                      ovfxExport(record, freshOvfxExportInfo()));
+}
+
+KeepResult keepExport(const QString &folder, const QDateTime &start, int side,
+                      const QByteArray &bytes)
+{
+    return writeNewOvfxFile(folder, baseNameOf(start, side), bytes);
 }
 
 HistoryEntry readHistoryEntry(const QString &path)
