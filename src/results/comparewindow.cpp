@@ -4,6 +4,7 @@
 #include "display/colours.h"
 #include "display/fonts.h"
 #include "results/printjobs.h"
+#include "results/thresholdtrendview.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -222,6 +223,70 @@ void CompareWindow::C1Click()
     reject();
 }
 
+ThresholdCompareWindow::ThresholdCompareWindow(Platform &platform, const DateTimeFormats &formats,
+                                               ThresholdComparison comparison, QWidget *parent)
+    : QDialog(parent), m_platform(platform), m_comparison(std::move(comparison))
+{
+    setWindowTitle(QStringLiteral("結果の比較"));
+    setFont(windowFont(12));
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    F1 = MainMenu1->addMenu(QStringLiteral("ファイル(&F)"));
+    F1->setObjectName(QStringLiteral("F1"));
+    P1 = addItem(F1, QStringLiteral("P1"), QStringLiteral("印刷(&P)..."));
+    F1->addSeparator();
+    C1 = addItem(F1, QStringLiteral("C1"), QStringLiteral("閉じる(&C)"));
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("Content"));
+    auto *layout = new QVBoxLayout(content);
+    TrendView = new ThresholdTrendView(content);
+    TrendView->setObjectName(QStringLiteral("TrendView"));
+    TrendView->setTrend(m_comparison.trend, m_comparison.side, formats);
+    layout->addWidget(TrendView);
+    DuplicatesLabel = addLabel(layout, QStringLiteral("DuplicatesLabel"),
+                               comparisontext::duplicatesNote(m_comparison.duplicates), this);
+    DuplicatesLabel->setVisible(!DuplicatesLabel->text().isEmpty());
+
+    // As the screening comparison: on a low screen the window scrolls.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setMenuBar(MainMenu1);
+    outer->addWidget(scroll);
+    QSize room = platform.workArea().size();
+    if (parent && parent->isVisible())
+        room -= parent->frameGeometry().size() - parent->geometry().size();
+    resize((content->sizeHint() + QSize(0, MainMenu1->sizeHint().height())).boundedTo(room));
+
+    connect(P1, &QAction::triggered, this, &ThresholdCompareWindow::P1Click);
+    connect(C1, &QAction::triggered, this, &ThresholdCompareWindow::C1Click);
+}
+
+void ThresholdCompareWindow::P1Click()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_platform.choosePrinter(this, &printer))
+        return;
+    const PrintOutcome printed =
+        printSinglePage(printer, [this](QPainter &painter, const QSize &page) {
+            m_printed = TrendView->paintPage(painter, page);
+        });
+    if (printed.status == PrintOutcome::Status::Printed)
+        return;
+    m_platform.showMessage(this, printFailureText(printed.reason));
+}
+
+void ThresholdCompareWindow::C1Click()
+{
+    reject();
+}
+
 void openComparison(Platform &platform, QWidget *parent, const Geometry &units)
 {
     const QStringList paths = platform.openFileNames(parent);
@@ -233,12 +298,18 @@ void openComparison(Platform &platform, QWidget *parent, const Geometry &units)
 void compareFiles(Platform &platform, QWidget *parent, const Geometry &units,
                   const QStringList &paths)
 {
-    ComparisonLoad load = loadComparison(paths);
-    if (!load.comparison) {
+    ResultsComparisonLoad load = loadResultsComparison(paths);
+    if (load.threshold) {
+        ThresholdCompareWindow window(platform, platform.dateTimeFormats(),
+                                      std::move(*load.threshold), parent);
+        platform.execModal(&window);
+        return;
+    }
+    if (!load.screening) {
         platform.showMessage(parent, load.refusal);
         return;
     }
-    CompareWindow window(platform, units, platform.dateTimeFormats(), std::move(*load.comparison),
+    CompareWindow window(platform, units, platform.dateTimeFormats(), std::move(*load.screening),
                          parent);
     platform.execModal(&window);
 }

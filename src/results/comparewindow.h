@@ -3,6 +3,7 @@
 #include "display/geometry.h"
 #include "results/comparison.h"
 #include "results/comparisondrawing.h"
+#include "results/thresholdtrenddrawing.h"
 
 #include <QDialog>
 
@@ -13,6 +14,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class ThresholdTrendView;
 
 /// A picture that is drawn anew into an image of the widget's size in device pixels whenever
 /// that or the screen's device pixel ratio changes; painting only copies the image, so that
@@ -88,11 +90,47 @@ private:
     ComparisonPageLayout m_printed;
 };
 
+/// The comparison window of threshold tests: the change map, the mean sensitivity over time
+/// with its slope, the verdict with its advice and the list of tests, with a File menu that
+/// prints them on one page.
+class ThresholdCompareWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    /// A window showing comparison with dates in formats; printing goes through platform.
+    ThresholdCompareWindow(Platform &platform, const DateTimeFormats &formats,
+                           ThresholdComparison comparison, QWidget *parent);
+
+    /// What is shown.
+    const ThresholdComparison &comparison() const { return m_comparison; }
+    /// The layout of the last print.
+    const TrendPageLayout &printedPage() const { return m_printed; }
+
+    QMenuBar *MainMenu1;
+    QMenu *F1;
+    QAction *P1;
+    QAction *C1;
+    ThresholdTrendView *TrendView;
+    QLabel *DuplicatesLabel; ///< hidden when no test was given more than once
+
+public slots:
+    /// Print dialog, then the comparison on one page.
+    void P1Click();
+    /// Closes the window, ending its modal showing.
+    void C1Click();
+
+private:
+    Platform &m_platform;
+    ThresholdComparison m_comparison;
+    TrendPageLayout m_printed;
+};
+
 /// Asks for two or more OVFX files, reads and compares them, and shows the comparison
 /// modally; a refusal is shown in a message box, and nothing else happens.
 void openComparison(Platform &platform, QWidget *parent, const Geometry &units);
 
-/// Reads and compares the OVFX files at paths and shows the comparison modally; a refusal is
-/// shown in a message box, and nothing else happens.
+/// Reads and compares the OVFX files at paths and shows the comparison modally, that of
+/// threshold tests when they are such (see loadResultsComparison); a refusal is shown in a
+/// message box, and nothing else happens.
 void compareFiles(Platform &platform, QWidget *parent, const Geometry &units,
                   const QStringList &paths);

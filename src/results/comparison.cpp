@@ -1,7 +1,9 @@
 #include "comparison.h"
 
+#include "display/stimulusscale.h"
 #include "model/testpattern.h"
 #include "results/resultfile.h"
+#include "results/thresholdovfx.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -611,35 +613,165 @@ Comparison compareResults(std::vector<ComparedResult> results)
     return c;
 }
 
+namespace {
+
+QString fewerText()
+{
+    return QStringLiteral("比較するには結果を2つ以上選んで下さい");
+}
+
+// Why next cannot be compared with first; empty when it can.
+QString screeningMismatch(const ComparedResult &first, const ComparedResult &next)
+{
+    if (next.side != first.side || next.columns != first.columns || next.rows != first.rows)
+        return refusal(QStringLiteral("目または分割数が異なる結果は比較できません"), next.fileName);
+    if (next.sizeItem != first.sizeItem || next.brightnessItem != first.brightnessItem)
+        return refusal(QStringLiteral("マークのサイズまたは明るさが異なる結果は比較できません"),
+                       next.fileName);
+    return QString();
+}
+
+ComparisonLoad compareLoaded(std::vector<ComparedResult> results)
+{
+    Comparison comparison = compareResults(std::move(results));
+    if (comparison.results.size() < 2)
+        return {std::nullopt, refusal(QStringLiteral("同じ検査の結果です。") + fewerText(),
+                                      joinedNames(comparison.duplicates.front()))};
+    return {std::move(comparison), QString()};
+}
+
+// The threshold test in bytes when they are an export of this program's threshold test, in a
+// version it reads; *isThreshold says whether they claim to be one at all.
+std::optional<ThresholdFile> readOwnThresholdExport(const QByteArray &bytes, bool *isThreshold)
+{
+    *isThreshold = false;
+    if (bytes.size() > MaxThresholdFileBytes)
+        return std::nullopt;
+    const QJsonObject top = QJsonDocument::fromJson(bytes).object();
+    const QJsonObject own = top.value(QLatin1String("extensions"))
+                                .toObject()
+                                .value(QLatin1String("org.pomerand"))
+                                .toObject();
+    static const QRegularExpression knownVersion(QStringLiteral("^0\\.5\\.[0-9]+$"));
+    *isThreshold =
+        top.value(QLatin1String("software")).toObject().value(QLatin1String("name")) ==
+            QLatin1String("Pomerand") &&
+        knownVersion.match(top.value(QLatin1String("ovfxVersion")).toString()).hasMatch() &&
+        own.value(QLatin1String("formatVersion")).toDouble() == 1 &&
+        own.value(QLatin1String("testKind")) == QLatin1String("threshold");
+    if (!*isThreshold)
+        return std::nullopt;
+    return readThresholdOvfx(bytes, nullptr);
+}
+
+ResultsComparisonLoad refusedComparison(const QString &text)
+{
+    return {std::nullopt, std::nullopt, text};
+}
+
+ResultsComparisonLoad compareThresholdFiles(std::vector<ThresholdFile> files)
+{
+    ThresholdComparison comparison;
+    comparison.side = files.front().side;
+    comparison.pattern = files.front().pattern;
+    // The same test exported more than once has the same start moment: the first counts.
+    std::vector<ThresholdTest> tests;
+    std::vector<QStringList> names;
+    for (ThresholdFile &file : files) {
+        const auto same = std::find_if(tests.begin(), tests.end(), [&file](const auto &test) {
+            return test.start == file.test.start;
+        });
+        if (same != tests.end()) {
+            names[size_t(same - tests.begin())] << file.test.fileName;
+            continue;
+        }
+        names.push_back({file.test.fileName});
+        if (file.stopped)
+            file.test.usable = false;
+        tests.push_back(std::move(file.test));
+    }
+    for (const QStringList &group : names)
+        if (group.size() > 1)
+            comparison.duplicates.push_back(group);
+    if (tests.size() < 2)
+        return refusedComparison(refusal(QStringLiteral("同じ検査の結果です。") + fewerText(),
+                                         joinedNames(names.front())));
+    comparison.trend = analyseThresholdTrend(std::move(tests), brightestDecibels());
+    if (!comparison.trend.refusal.isEmpty())
+        return refusedComparison(comparison.trend.refusal);
+    return {std::nullopt, std::move(comparison), QString()};
+}
+
+} // namespace
+
 ComparisonLoad loadComparison(const QStringList &paths)
 {
-    const QString fewer = QStringLiteral("比較するには結果を2つ以上選んで下さい");
     if (paths.size() < 2)
-        return {std::nullopt, fewer};
+        return {std::nullopt, fewerText()};
     std::vector<ComparedResult> results;
     for (const QString &path : paths) {
         ReadResult read = readComparedResult(path);
         if (!read.result)
             return {std::nullopt, read.refusal};
-        const ComparedResult &first = results.empty() ? *read.result : results.front();
-        if (read.result->side != first.side || read.result->columns != first.columns ||
-            read.result->rows != first.rows)
-            return {std::nullopt,
-                    refusal(QStringLiteral("目または分割数が異なる結果は比較できません"),
-                            read.result->fileName)};
-        if (read.result->sizeItem != first.sizeItem ||
-            read.result->brightnessItem != first.brightnessItem)
-            return {
-                std::nullopt,
-                refusal(QStringLiteral("マークのサイズまたは明るさが異なる結果は比較できません"),
-                        read.result->fileName)};
+        const QString mismatch =
+            screeningMismatch(results.empty() ? *read.result : results.front(), *read.result);
+        if (!mismatch.isEmpty())
+            return {std::nullopt, mismatch};
         results.push_back(std::move(*read.result));
     }
-    Comparison comparison = compareResults(std::move(results));
-    if (comparison.results.size() < 2)
-        return {std::nullopt, refusal(QStringLiteral("同じ検査の結果です。") + fewer,
-                                      joinedNames(comparison.duplicates.front()))};
-    return {std::move(comparison), QString()};
+    return compareLoaded(std::move(results));
+}
+
+ResultsComparisonLoad loadResultsComparison(const QStringList &paths)
+{
+    if (paths.size() < 2)
+        return refusedComparison(fewerText());
+    std::vector<ComparedResult> screening;
+    std::vector<ThresholdFile> thresholds;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        const QString name = info.fileName();
+        if (info.isFile() && info.size() > MaxComparedFileBytes)
+            return refusedComparison(refusal(Damaged, name));
+        QByteArray bytes;
+        QString reason;
+        if (!readRegularFile(path, &bytes, &reason))
+            return refusedComparison(
+                refusal(QStringLiteral("ファイルを読み込めませんでした。\n") + reason, name));
+        ReadResult read = parseComparedResult(bytes, name);
+        std::optional<ThresholdFile> threshold;
+        if (!read.result) {
+            bool isThreshold = false;
+            threshold = readOwnThresholdExport(bytes, &isThreshold);
+            if (!isThreshold)
+                return refusedComparison(read.refusal);
+            if (!threshold)
+                return refusedComparison(refusal(Damaged, name));
+            threshold->test.fileName = name;
+        }
+        if ((!screening.empty() && threshold) || (!thresholds.empty() && !threshold))
+            return refusedComparison(refusal(
+                QStringLiteral("スクリーニングの結果と閾値検査の結果は比較できません"), name));
+        if (!threshold) {
+            const QString mismatch = screeningMismatch(
+                screening.empty() ? *read.result : screening.front(), *read.result);
+            if (!mismatch.isEmpty())
+                return refusedComparison(mismatch);
+            screening.push_back(std::move(*read.result));
+            continue;
+        }
+        if (!thresholds.empty() && threshold->side != thresholds.front().side)
+            return refusedComparison(
+                refusal(QStringLiteral("目または分割数が異なる結果は比較できません"), name));
+        if (!thresholds.empty() && threshold->pattern != thresholds.front().pattern)
+            return refusedComparison(
+                refusal(QStringLiteral("24-2と10-2の結果は比較できません"), name));
+        thresholds.push_back(std::move(*threshold));
+    }
+    if (!thresholds.empty())
+        return compareThresholdFiles(std::move(thresholds));
+    ComparisonLoad load = compareLoaded(std::move(screening));
+    return {std::move(load.comparison), std::nullopt, load.refusal};
 }
 
 namespace comparisontext {
@@ -753,8 +885,13 @@ QString leftOutNote(const Comparison &comparison, const DateTimeFormats &formats
 
 QString duplicatesNote(const Comparison &comparison)
 {
+    return duplicatesNote(comparison.duplicates);
+}
+
+QString duplicatesNote(const std::vector<QStringList> &duplicates)
+{
     QString note;
-    for (const QStringList &names : comparison.duplicates)
+    for (const QStringList &names : duplicates)
         note += QStringLiteral("同じ検査の結果が重ねて選ばれたため、1回分として数えています (%1)。")
                     .arg(joinedNames(names));
     return note;

@@ -2,6 +2,7 @@
 
 #include "display/resultpicture.h"
 #include "results/report.h"
+#include "results/thresholdtrend.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -186,6 +187,37 @@ struct ComparisonLoad
 };
 ComparisonLoad loadComparison(const QStringList &paths);
 
+/// Threshold tests of one eye and one pattern read from their exports and set against each
+/// other.
+struct ThresholdComparison
+{
+    int side = 1;    ///< +1 right eye, -1 left eye
+    QString pattern; ///< "24-2" or "10-2"
+    ThresholdTrend trend;
+    /// File names of each test given more than once, the one counted first; only such tests.
+    std::vector<QStringList> duplicates;
+};
+
+/// Files larger than this are not read as threshold tests, in bytes. A threshold export with
+/// every presentation is well under a megabyte.
+constexpr qint64 MaxThresholdFileBytes = 4 * 1024 * 1024;
+
+/// What the files chosen for a comparison give: screening results compared as loadComparison
+/// does, or the exports of threshold tests set against each other; on the first file that is
+/// refused, or when fewer than two tests are given, neither and the message to show.
+///
+/// A file is a threshold test when it is no screening result and its own part says it is one.
+/// Screening results and threshold tests are not compared with each other; threshold tests
+/// need one eye and one pattern. A test the user stopped is listed but left out, like one
+/// whose reliability checks failed: the estimates of its unfinished locations are not final.
+struct ResultsComparisonLoad
+{
+    std::optional<Comparison> screening;
+    std::optional<ThresholdComparison> threshold;
+    QString refusal;
+};
+ResultsComparisonLoad loadResultsComparison(const QStringList &paths);
+
 /// Texts of a comparison as the window and the printout show them.
 namespace comparisontext {
 
@@ -207,6 +239,8 @@ QString advice(const Comparison &comparison);
 QString leftOutNote(const Comparison &comparison, const DateTimeFormats &formats);
 /// Names the files of each test given more than once; empty when none.
 QString duplicatesNote(const Comparison &comparison);
+/// Names the files of each test given more than once, as duplicatesNote does; empty when none.
+QString duplicatesNote(const std::vector<QStringList> &duplicates);
 /// One line per result in results' order: date, share missed and file name, marked when it is
 /// the baseline or the latest on the map, when it was stopped and when left out of the rule.
 QStringList resultLines(const Comparison &comparison, const DateTimeFormats &formats);

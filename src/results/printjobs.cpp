@@ -66,6 +66,15 @@ static PrintOutcome printOnePage(QPrinter &printer,
     return {};
 }
 
+PrintOutcome printSinglePage(QPrinter &printer,
+                             const std::function<void(QPainter &, const QSize &)> &draw)
+{
+    return printOnePage(printer, [&draw](QPainter &painter, const QSize &page) {
+        draw(painter, page);
+        return true;
+    });
+}
+
 PrintOutcome printResultPicture(QPrinter &printer, const PicturePrintJob &job,
                                 PictureLayout *layout)
 {

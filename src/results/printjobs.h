@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QPainter;
 class QPrinter;
 
 /// What became of a print on the printer the user chose.
@@ -46,6 +49,10 @@ QString printFailureText(const QString &reason);
 /// (see resultNotes) follow after an empty line, when there are any.
 PrintOutcome printReportText(QPrinter &printer, const LineList &report,
                              const QStringList &notes = {});
+
+/// Prints one page that draw fills; draw is handed the printable area's size in printer pixels.
+PrintOutcome printSinglePage(QPrinter &printer,
+                             const std::function<void(QPainter &, const QSize &)> &draw);
 
 /// Prints the one-page picture of the result; layout receives the page's layout.
 PrintOutcome printResultPicture(QPrinter &printer, const PicturePrintJob &job,

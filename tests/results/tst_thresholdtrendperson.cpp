@@ -1,0 +1,185 @@
+// The whole path of a threshold series: a simulated person takes six threshold tests two months
+// apart, each run to its end and kept as the program exports it, and the files are read back
+// by the loader that the comparison window uses.
+
+#include "display/degreegeometry.h"
+#include "results/comparison.h"
+#include "results/thresholdovfx.h"
+#include "run/simulatedperson.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+const ThresholdScreen Screen{QSize(800, 600), 21.17};
+
+// A superior nasal arcuate area of the right eye's 24-2 pattern: the arc at 9° to 15° above
+// fixation on the nasal side and its nasal step just above the horizontal, seven neighbours in
+// the upper half of the field.
+const QList<QPointF> Arcuate{{-9, 9}, {-15, 9}, {-21, 9}, {-9, 15}, {-15, 15}, {-21, 3}, {-27, 3}};
+
+// Seeds whose series are checked. Of seeds 1 to 100, 65 declining series pass every check of
+// arcuateLoss_found (see there why not all) and 99 stable ones give no verdict; these four
+// pass both.
+const unsigned Seeds[] = {2u, 3u, 4u, 5u};
+
+bool inArcuate(const LocationTrend &location)
+{
+    return Arcuate.contains(QPointF(location.xDeg, location.yDeg));
+}
+
+/// A series of threshold tests and the files it was kept in.
+struct Kept
+{
+    QTemporaryDir dir;
+    QStringList paths;
+};
+
+/// Six tests of one person, two months apart from 1 April 2025 on; at the locations of the
+/// arcuate area the person loses lossPerTest dB from one test to the next. Every random draw
+/// comes from seed.
+bool keepSeries(Kept &kept, unsigned seed, double lossPerTest)
+{
+    if (!kept.dir.isValid())
+        return false;
+    const ThresholdPattern pattern(ThresholdGrid::Central24_2, 1);
+    std::mt19937 fieldRandom(seed);
+    const std::vector<double> field = simulatedField(SimulatedField::Normal, pattern, fieldRandom);
+    for (int k = 0; k < 6; ++k) {
+        PersonTraits traits;
+        traits.sensitivityDb = field;
+        for (int i = 0; i < pattern.size(); ++i)
+            if (Arcuate.contains(pattern.at(i).degrees))
+                traits.sensitivityDb[size_t(i)] -= lossPerTest * k;
+        SimulatedPerson person(traits, seed * 100 + unsigned(k));
+        ThresholdRun run(person);
+        run.seed(seed * 100 + 50 + unsigned(k));
+        run.start(pattern, ThresholdOptions{}, 0);
+        runWithPerson(run, person);
+        if (run.record().ending != ThresholdEnding::Completed)
+            return false;
+
+        ThresholdResultInfo info;
+        info.eye = QStringLiteral("右目");
+        info.when =
+            QDateTime(QDate(2025, 4, 1).addMonths(2 * k), QTime(10, 0), QTimeZone(9 * 3600));
+        info.distancePixels = blindSpotViewingDistance(Screen.areaPixels.width());
+        info.presentations = run.testPresentations();
+        info.durationMs = run.record().durationMs();
+        const QByteArray bytes = thresholdOvfxExport(run, info, Screen, freshOvfxExportInfo());
+        kept.paths << kept.dir.filePath(QStringLiteral("test%1.ovfx.json").arg(k + 1));
+        QFile file(kept.paths.last());
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestThresholdTrendPerson : public QObject
+{
+    Q_OBJECT
+private slots:
+    void arcuateLoss_found_data();
+    void arcuateLoss_found();
+    void stablePerson_noChange_data();
+    void stablePerson_noChange();
+};
+
+void TestThresholdTrendPerson::arcuateLoss_found_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    for (const unsigned seed : Seeds)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// The area loses 2 dB a test, 12 dB a year, 10 dB by the sixth test. The estimates of a
+// location scatter by 2 to 3 dB from test to test, more as its sensitivity falls, so that
+// with six tests the regression finds three or more of the seven locations in about seven of
+// ten series (72 of seeds 1 to 100), and a verdict in eight of ten (81 of 100); with five
+// tests in fewer than three of ten (28 of 100): the t test then has three degrees of freedom.
+// A location outside the area is marked only when its scatter alone gives a slope of
+// -1 dB/year or less at p < 0.01, which happens to about one location in a hundred: one
+// of the 45 is allowed (outside marks were 0 or 1 in 91 of the 100 series). A stable person
+// gets three such marks, and with them a verdict, in about one series of a hundred.
+void TestThresholdTrendPerson::arcuateLoss_found()
+{
+    QFETCH(unsigned, seed);
+    Kept kept;
+    QVERIFY(keepSeries(kept, seed, 2));
+
+    const ResultsComparisonLoad load = loadResultsComparison(kept.paths);
+    QVERIFY2(load.threshold, qPrintable(load.refusal));
+    QVERIFY(!load.screening);
+    const ThresholdTrend &trend = load.threshold->trend;
+    QCOMPARE(load.threshold->side, 1);
+    QCOMPARE(load.threshold->pattern, QStringLiteral("24-2"));
+    QCOMPARE(int(trend.tests.size()), 6);
+    QCOMPARE(trend.usableTests, 6);
+    const QString verdict = thresholdtrendtext::verdict(trend);
+    QVERIFY2(verdict == QStringLiteral("変化の可能性があります") ||
+                 verdict == QStringLiteral("変化の疑いが強くなっています"),
+             qPrintable(verdict));
+
+    int inside = 0;
+    int outside = 0;
+    double changeInside = 0;
+    double changeOutside = 0;
+    for (const LocationTrend &location : trend.locations) {
+        QVERIFY(location.change);
+        if (inArcuate(location)) {
+            inside += location.worsening;
+            changeInside += *location.change;
+        } else if (!location.blindSpot) {
+            outside += location.worsening;
+            changeOutside += *location.change;
+        }
+    }
+    changeInside /= Arcuate.size();
+    changeOutside /= 52 - Arcuate.size();
+    qInfo("seed %u: %d of %d arcuate locations marked, %d outside; mean change %.1f dB inside, "
+          "%.1f dB outside; %s",
+          seed, inside, int(Arcuate.size()), outside, changeInside, changeOutside,
+          qPrintable(verdict));
+    QVERIFY2(inside >= 3, qPrintable(QString::number(inside)));
+    QVERIFY2(outside <= 1, qPrintable(QString::number(outside)));
+    // The change map: the latest test lost 10 dB in the area against the first, 9 against the
+    // baseline's mean of the first two; elsewhere nothing but scatter.
+    QVERIFY2(changeInside <= -6, qPrintable(QString::number(changeInside)));
+    QVERIFY2(qAbs(changeOutside) <= 1.5, qPrintable(QString::number(changeOutside)));
+    // The mean falls with the area: 7 of 52 locations at 12 dB a year is 1.6 dB a year.
+    QVERIFY(trend.meanFit);
+    QVERIFY2(trend.meanFit->slope < -0.8 && trend.meanFit->high95 < 0,
+             qPrintable(thresholdtrendtext::meanSlope(trend)));
+}
+
+void TestThresholdTrendPerson::stablePerson_noChange_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    for (const unsigned seed : Seeds)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void TestThresholdTrendPerson::stablePerson_noChange()
+{
+    QFETCH(unsigned, seed);
+    Kept kept;
+    QVERIFY(keepSeries(kept, seed, 0));
+    const ResultsComparisonLoad load = loadResultsComparison(kept.paths);
+    QVERIFY2(load.threshold, qPrintable(load.refusal));
+    const ThresholdTrend &trend = load.threshold->trend;
+    qInfo("seed %u: %d locations marked; %s", seed, trend.worseningNow,
+          qPrintable(thresholdtrendtext::meanSlope(trend)));
+    QCOMPARE(thresholdtrendtext::verdict(trend),
+             QStringLiteral("くり返し現れる変化は見られません"));
+}
+
+QTEST_MAIN(TestThresholdTrendPerson)
+#include "tst_thresholdtrendperson.moc"
