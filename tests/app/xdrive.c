@@ -61,8 +61,7 @@ static char *title_of(Window window)
 static int viewable(Window window)
 {
     XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes) &&
-           attributes.map_state == IsViewable;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
 typedef void (*Visit)(Window window, const char *title, void *context);
