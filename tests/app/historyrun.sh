@@ -6,13 +6,15 @@
 #      bar; three tests are started with 開始, both guidance steps answered with Enter, and
 #      the test area clicked now and then, differently in each test. The first two run to
 #      their end; the third is stopped with 停止 after a few seconds. Each report window is
-#      looked at page by page (Page Down) and closed.
+#      looked at page by page (Page Down) and closed. The kept files must be three, each of
+#      8 by 6 marks at 1 s, the third alone marked as stopped.
 #   2. The main window is closed; the program must end with status 0. It is started again,
 #      the start-up notice answered with Enter, and 履歴(&H)... opened from the ファイル menu.
 #   3. The second row (the second test: newest first) is chosen and 表示 pressed: the report
 #      window must show, pixel for pixel and page for page, what it showed at the end of the
-#      second test. Then all three rows are chosen and 比較 pressed: the comparison window
-#      must appear.
+#      second test, and differ from the other two. The first row must show the third test's
+#      report (newest first). Then all three rows are chosen and 比較 pressed: the window
+#      titled 結果の比較 must appear.
 #
 # The program's data and settings go to a temporary home, never the user's own. Run from the
 # build folder (CTest runs it so, as historyrun_openbox):
@@ -20,15 +22,15 @@
 #   xvfb-run -a -s "-screen 0 1280x1024x24" ../tests/app/historyrun.sh \
 #       src/pomerand tests/app/xdrive [FOLDER-FOR-PICTURES]
 #
-# With a folder given, the screen pictures that tell the story are left there as PNG files
-# (history-*.png). Takes about three minutes.
+# With a folder given (or named in HISTORYRUN_PICTURES, for a run through CTest), the screen
+# pictures that tell the story are left there as PNG files (history-*.png; history-failure.png
+# when a step fails). Takes about two and a half minutes. Needs /usr/bin/python3 (ppmtool.py).
 #
-# Exit status 0 when three .ovfx.json files were kept in the history folder, 表示 showed the
-# second test's report as it was, and the window titled 結果の比較 appeared.
+# Exit status 0 when every check above holds, 1 when one fails (the step is named).
 set -u
 program=$1
 xdrive=$2
-pictures=${3:-}
+pictures=${3:-${HISTORYRUN_PICTURES:-}}
 here=$(cd "$(dirname "$0")" && pwd)
 ppmtool() { /usr/bin/python3 "$here/ppmtool.py" "$@"; }
 
