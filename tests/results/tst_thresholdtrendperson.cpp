@@ -24,10 +24,17 @@ const ThresholdScreen Screen{QSize(800, 600), 21.17};
 // the upper half of the field.
 const QList<QPointF> Arcuate{{-9, 9}, {-15, 9}, {-21, 9}, {-9, 15}, {-15, 15}, {-21, 3}, {-27, 3}};
 
-// Seeds whose series are checked. Of seeds 1 to 100, 65 declining series pass every check of
-// arcuateLoss_found (see there why not all) and 99 stable ones give no verdict; these four
-// pass both.
+// Seeds whose series are checked one by one. Of seeds 1 to 100, 65 declining series pass every
+// check of arcuateLoss_found (see there why not all) and 99 stable ones give no verdict; these
+// four pass both. How often a series reaches a verdict is checked over the first seeds, taken
+// as they come, by verdictRates_overSeeds.
 const unsigned Seeds[] = {2u, 3u, 4u, 5u};
+
+bool isChangeVerdict(const QString &verdict)
+{
+    return verdict == QStringLiteral("変化の可能性があります") ||
+           verdict == QStringLiteral("変化の疑いが強くなっています");
+}
 
 bool inArcuate(const LocationTrend &location)
 {
@@ -91,6 +98,7 @@ private slots:
     void arcuateLoss_found();
     void stablePerson_noChange_data();
     void stablePerson_noChange();
+    void verdictRates_overSeeds();
 };
 
 void TestThresholdTrendPerson::arcuateLoss_found_data()
@@ -124,9 +132,7 @@ void TestThresholdTrendPerson::arcuateLoss_found()
     QCOMPARE(int(trend.tests.size()), 6);
     QCOMPARE(trend.usableTests, 6);
     const QString verdict = thresholdtrendtext::verdict(trend);
-    QVERIFY2(verdict == QStringLiteral("変化の可能性があります") ||
-                 verdict == QStringLiteral("変化の疑いが強くなっています"),
-             qPrintable(verdict));
+    QVERIFY2(isChangeVerdict(verdict), qPrintable(verdict));
 
     int inside = 0;
     int outside = 0;
@@ -179,6 +185,32 @@ void TestThresholdTrendPerson::stablePerson_noChange()
           qPrintable(thresholdtrendtext::meanSlope(trend)));
     QCOMPARE(thresholdtrendtext::verdict(trend),
              QStringLiteral("くり返し現れる変化は見られません"));
+}
+
+// The rates behind the single series above, over seeds 1 to 40 with none left out: the
+// declining person reaches a verdict in about eight series of ten (81 of seeds 1 to 100), the
+// stable person in about one of a hundred. The bounds leave room for the scatter of 40
+// series (a rate of 0.8 gives fewer than 24 of 40 with a chance of about 0.2 %, a rate of
+// 0.01 more than two with one of about 0.8 %); a rule that found half as much, or that gave a
+// stable person a verdict in one series of ten (four expected), would most likely fail them.
+void TestThresholdTrendPerson::verdictRates_overSeeds()
+{
+    const int series = 40;
+    int declining = 0;
+    int stable = 0;
+    for (unsigned seed = 1; seed <= unsigned(series); ++seed) {
+        for (const double loss : {2.0, 0.0}) {
+            Kept kept;
+            QVERIFY(keepSeries(kept, seed, loss));
+            const ResultsComparisonLoad load = loadResultsComparison(kept.paths);
+            QVERIFY2(load.threshold, qPrintable(load.refusal));
+            if (isChangeVerdict(thresholdtrendtext::verdict(load.threshold->trend)))
+                ++(loss > 0 ? declining : stable);
+        }
+    }
+    qInfo("verdicts over %d series: declining %d, stable %d", series, declining, stable);
+    QVERIFY2(declining >= series * 6 / 10, qPrintable(QString::number(declining)));
+    QVERIFY2(stable <= 2, qPrintable(QString::number(stable)));
 }
 
 QTEST_MAIN(TestThresholdTrendPerson)
