@@ -13,6 +13,7 @@
 #include "results/resultfile.h"
 #include "scriptedexports.h"
 #include "scriptedplatform.h"
+#include "thresholdfixtures.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -253,6 +254,7 @@ private slots:
     void show_screeningAfterThresholdTest();
     void compare_oneEyeOpensTheComparison();
     void compare_differentEyesRefused();
+    void compare_thresholdTestsGoToTheComparison();
     void delete_toTheWastebasketAfterAsking();
     void export_copiesTheChosenIntoAFolder();
     void duringTest_refused();
@@ -631,6 +633,46 @@ void TestHistoryWindow::compare_differentEyesRefused()
     QCOMPARE(asFiles.refusal, QStringLiteral("目または分割数が異なる結果は比較できません\n"
                                              "2026-10-15_100000_right.ovfx.json"));
     QCOMPARE(f.platform.modalDialogs.size(), 1);
+}
+
+// The history hands threshold tests to the comparison as it hands any files: what becomes of
+// them is what becomes of the same files chosen in the comparison's own dialog.
+void TestHistoryWindow::compare_thresholdTestsGoToTheComparison()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    const QString folder = f.platform.historyFolder();
+    QStringList paths;
+    for (int month : {6, 5}) {
+        ThresholdCase scenario;
+        scenario.seed = unsigned(month);
+        const SimulatedThreshold test(
+            scenario, QDateTime(QDate(2026, month, 15), QTime(10, 0), QTimeZone(0)));
+        const KeepResult kept = keepExport(folder, test.info().when, 0, test.bytes());
+        QVERIFY2(kept.ok(), qPrintable(kept.error));
+        paths << kept.path; // newest first, as listed
+    }
+    int compared = -1;
+    QStringList tests;
+    f.openHistory([&](HistoryWindow *window) {
+        tests = column(window, HistoryModel::Test);
+        f.platform.modalScript.enqueue([&](QDialog *dialog) {
+            if (auto *comparison = qobject_cast<CompareWindow *>(dialog))
+                compared = int(comparison->comparison().results.size());
+            return int(QDialog::Rejected);
+        });
+        chooseRows(window, {0, 1});
+        window->CompareButton->click();
+    });
+    QCOMPARE(tests, QStringList({QStringLiteral("24-2"), QStringLiteral("24-2")}));
+    const ComparisonLoad asFiles = loadComparison(paths);
+    if (asFiles.comparison) {
+        QCOMPARE(compared, 2);
+        QVERIFY(f.platform.messages.isEmpty());
+    } else {
+        QCOMPARE(compared, -1);
+        QCOMPARE(f.platform.messages, QStringList{asFiles.refusal});
+    }
 }
 
 void TestHistoryWindow::delete_toTheWastebasketAfterAsking()
