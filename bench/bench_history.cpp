@@ -2,10 +2,12 @@
 // opening, or after files were copied in), which reads every file, and with the index up to
 // date, as every later opening does; and the history window that lists them, newest first. Two
 // histories are timed: one of tests on the 8 by 6 grid and one on the 20 by 15 grid the program
-// starts with, both with the reliability checks on, so that each file holds every kind of point.
+// starts with, both with the reliability checks on, so that each file holds every kind of point;
+// and a third with every fourth test a threshold test (24-2 and 10-2 in turn, a simulated
+// person's), whose listing runs each location's ZEST again over the answers its file keeps.
 // Prints the files' sizes, the times and the goal: the window open and listing in well under a
 // second (at most half a second here) with the index up to date. Run it with
-// QT_QPA_PLATFORM=offscreen or on a display; it takes about a minute.
+// QT_QPA_PLATFORM=offscreen or on a display; it takes a few minutes.
 
 #include "benchsupport.h"
 #include "model/targetmask.h"
@@ -14,6 +16,7 @@
 #include "results/historywindow.h"
 #include "scriptedexports.h"
 #include "scriptedplatform.h"
+#include "thresholdfixtures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,17 +52,36 @@ TestRecord endedTest(int columns, bool left)
     return run.record();
 }
 
-// Keeps Tests tests a day apart in folder; the bytes written.
-qint64 fillHistory(const QString &folder, int columns)
+// Keeps Tests tests a day apart in folder, every thresholdEvery-th one a threshold test
+// (none when 0); the bytes written.
+qint64 fillHistory(const QString &folder, int columns, int thresholdEvery)
 {
     const TestRecord right = endedTest(columns, false);
     const TestRecord left = endedTest(columns, true);
+    ThresholdCase ten;
+    ten.grid = ThresholdGrid::Central10_2;
+    ten.side = -1;
+    ten.checks = true;
+    ThresholdCase twentyFour;
+    twentyFour.checks = true;
+    const SimulatedThreshold thresholds[] = {SimulatedThreshold(twentyFour),
+                                             SimulatedThreshold(ten)};
     qint64 bytes = 0;
     for (int i = 0; i < Tests; ++i) {
-        TestRecord record = i % 2 ? left : right;
-        record.start = record.start.addDays(i);
-        record.end = record.end.addDays(i);
-        const KeepResult kept = keepTest(folder, record);
+        KeepResult kept;
+        if (thresholdEvery > 0 && i % thresholdEvery == 0) {
+            const SimulatedThreshold &test = thresholds[(i / thresholdEvery) % 2];
+            ThresholdResultInfo info = test.info();
+            info.when = info.when.addDays(i);
+            kept = keepExport(folder, info.when, test.run().pattern().side() < 0 ? 1 : 0,
+                              thresholdOvfxExport(test.run(), info, {QSize(800, 600), 21.17},
+                                                  freshOvfxExportInfo()));
+        } else {
+            TestRecord record = i % 2 ? left : right;
+            record.start = record.start.addDays(i);
+            record.end = record.end.addDays(i);
+            kept = keepTest(folder, record);
+        }
         if (!kept.ok()) {
             std::fprintf(stderr, "cannot keep: %s\n", qPrintable(kept.error));
             return -1;
@@ -78,16 +100,27 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     std::printf("A history of %d kept tests, checks on, read from a temporary folder\n", Tests);
     bool met = true;
-    for (int columns : {8, 20}) {
+    struct History
+    {
+        int columns;
+        int thresholdEvery;
+    };
+    for (const History history : {History{8, 0}, History{20, 0}, History{20, 4}}) {
+        const int columns = history.columns;
         QTemporaryDir dir;
         if (!dir.isValid())
             return 1;
         const QString folder = dir.filePath(QStringLiteral("history"));
-        const qint64 bytes = fillHistory(folder, columns);
+        const qint64 bytes = fillHistory(folder, columns, history.thresholdEvery);
         if (bytes < 0)
             return 1;
-        std::printf("\n%dx%d grid: %d files, %.1f kB each, %.1f MB in all\n", columns,
-                    columns * 3 / 4, Tests, bytes / 1024.0 / Tests, bytes / 1048576.0);
+        if (history.thresholdEvery > 0)
+            std::printf("\n%dx%d grid, every %dth a threshold test (24-2, 10-2)", columns,
+                        columns * 3 / 4, history.thresholdEvery);
+        else
+            std::printf("\n%dx%d grid", columns, columns * 3 / 4);
+        std::printf(": %d files, %.1f kB each, %.1f MB in all\n", Tests, bytes / 1024.0 / Tests,
+                    bytes / 1048576.0);
 
         ScriptedPlatform platform;
         Geometry units;
@@ -126,7 +159,9 @@ int main(int argc, char *argv[])
             return 1;
         }
         const std::string goal = "window with " + std::to_string(Tests) + " tests on " +
-                                 std::to_string(columns) + " columns, wall clock";
+                                 std::to_string(columns) + " columns" +
+                                 (history.thresholdEvery > 0 ? " and threshold tests" : "") +
+                                 ", wall clock";
         met &= bench::printGoal(goal.c_str(), bench::median(t.wall[2]), 500, "ms");
     }
     return met ? 0 : 1;

@@ -12,6 +12,7 @@
 #include "results/reliability.h"
 #include "results/resultfile.h"
 #include "results/resultnotes.h"
+#include "results/wholefile.h"
 #include "run/checkplan.h"
 #include "run/guidance.h"
 #include "run/presentationrun.h"
@@ -1004,8 +1005,8 @@ void TFormMain::keepRecord()
 
 void TFormMain::keepThreshold()
 {
-    tellUnkept(keepExport(m_platform.historyFolder(), m_thresholdInfo.when,
-                          m_threshold.pattern().side() < 0 ? 1 : 0, m_keptBytes));
+    tellUnkept(keepExport(m_platform.historyFolder(), m_thresholdShown.start,
+                          m_thresholdShown.pattern.side() < 0 ? 1 : 0, m_keptBytes));
 }
 
 void TFormMain::tellUnkept(const KeepResult &kept)
@@ -1043,6 +1044,12 @@ void TFormMain::H1Click()
 
 void TFormMain::showKeptTest(const QString &path)
 {
+    QByteArray bytes;
+    QString reason;
+    if (readRegularFile(path, &bytes, &reason) && isThresholdExport(bytes)) {
+        showKeptThreshold(bytes, QFileInfo(path).fileName());
+        return;
+    }
     const KeptRecord kept = readKeptRecord(path);
     if (!kept.record) {
         m_platform.showMessage(this, kept.refusal);
@@ -1061,8 +1068,23 @@ void TFormMain::showKeptTest(const QString &path)
                        keptMisses(record));
     m_keptBytes = kept.bytes;
     m_unkept = false;
+    m_thresholdOnShow = false;
     DrawResultPicture();
     showReport();
+}
+
+void TFormMain::showKeptThreshold(const QByteArray &bytes, const QString &fileName)
+{
+    std::optional<KeptThreshold> kept = readKeptThreshold(bytes, nullptr);
+    if (!kept) {
+        m_platform.showMessage(this, QStringLiteral("データが異常です\n") + fileName);
+        return;
+    }
+    m_thresholdShown = std::move(*kept);
+    m_keptBytes = bytes;
+    m_unkept = false;
+    m_thresholdOnShow = true;
+    showThresholdReport();
 }
 
 void TFormMain::L1Click()
@@ -1327,6 +1349,10 @@ void TFormMain::finishThreshold()
     m_thresholdInfo.presentations = m_threshold.testPresentations();
     m_thresholdInfo.durationMs = m_threshold.record().durationMs();
     m_thresholdOnShow = true;
+    m_thresholdShown = {
+        m_thresholdInfo,           m_thresholdInfo.when,
+        m_threshold.pattern(),     m_threshold.results(),
+        m_threshold.reliability(), m_threshold.record().ending == ThresholdEnding::Stopped};
     // Made once, so that the kept file and every export of this test are the same bytes.
     m_keptBytes = thresholdExportBytes();
     keepThreshold();
@@ -1338,16 +1364,16 @@ void TFormMain::finishThreshold()
 
 QStringList TFormMain::thresholdReport() const
 {
-    return thresholdReportLines(m_thresholdInfo, m_threshold.pattern(), m_threshold.results(),
-                                m_platform.dateTimeFormats());
+    return thresholdReportLines(m_thresholdShown.info, m_thresholdShown.pattern,
+                                m_thresholdShown.results, m_platform.dateTimeFormats());
 }
 
 void TFormMain::showThresholdReport()
 {
     FormReport->setReport(thresholdReport());
-    FormReport->setReliability(thresholdReliabilityLines(m_threshold.reliability()));
+    FormReport->setReliability(thresholdReliabilityLines(m_thresholdShown.reliability));
     FormReport->setPicture(
-        thresholdResultImage(QSize(420, 210), m_threshold.pattern(), m_threshold.results()));
+        thresholdResultImage(QSize(420, 210), m_thresholdShown.pattern, m_thresholdShown.results));
     FormReport->placeOver(*this);
     m_platform.execModal(FormReport);
     FormReport->setPicture(QImage());
@@ -1380,13 +1406,13 @@ void TFormMain::printThreshold(bool picture)
     if (!m_platform.choosePrinter(this, &printer))
         return;
     const QStringList report = thresholdReport();
-    const QStringList reliability = thresholdReliabilityLines(m_threshold.reliability());
-    const QList<LocationResult> results = m_threshold.results();
+    const QStringList reliability = thresholdReliabilityLines(m_thresholdShown.reliability);
+    const QList<LocationResult> &results = m_thresholdShown.results;
     const PrintOutcome printed =
-        picture
-            ? printThresholdResult(printer, {report, reliability, m_threshold.pattern(), results},
-                                   &m_thresholdPrinted)
-            : printReportText(printer, report);
+        picture ? printThresholdResult(printer,
+                                       {report, reliability, m_thresholdShown.pattern, results},
+                                       &m_thresholdPrinted)
+                : printReportText(printer, report);
     if (printed.status != PrintOutcome::Status::Printed)
         showPrintFailure(printed.reason);
 }

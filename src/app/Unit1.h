@@ -105,6 +105,9 @@ public:
     /// Shows the test kept in the OVFX file at path as it was at its end: its report, result
     /// picture and reliability panel; says why when the file cannot be read.
     void showKeptTest(const QString &path);
+    /// Shows the threshold test kept in bytes, the file fileName, as it was at its end; says
+    /// why when the file cannot be read.
+    void showKeptThreshold(const QByteArray &bytes, const QString &fileName);
     /// Asks, then prints the report as text.
     void PrintText();
     /// Asks, then prints the result as a picture, or as text when there is no miss.
@@ -123,7 +126,7 @@ public:
     const ThresholdResultInfo &thresholdInfo() const { return m_thresholdInfo; }
     /// The result on show is that of the last threshold test: save, export and print take it.
     bool thresholdOnShow() const { return m_thresholdOnShow; }
-    /// The lines of the last threshold result's report.
+    /// The lines of the threshold result on show's report.
     QStringList thresholdReport() const;
 
     /// The test under way or last run, and the result on show.
@@ -331,9 +334,11 @@ private:
     SpotRequest m_spotRequest;
     ThresholdRun m_threshold{m_spotRequest};
     ThresholdResultInfo m_thresholdInfo;
-    std::optional<QPointF> m_spotShown;     ///< where the spot on screen is, in degrees
-    QString m_screeningStatus;              ///< status text when a threshold test was chosen
-    ThresholdScreen m_thresholdScreen;      ///< the test area at the threshold test's start
-    bool m_thresholdOnShow = false;         ///< the result on show is a threshold test's
+    std::optional<QPointF> m_spotShown; ///< where the spot on screen is, in degrees
+    QString m_screeningStatus;          ///< status text when a threshold test was chosen
+    ThresholdScreen m_thresholdScreen;  ///< the test area at the threshold test's start
+    bool m_thresholdOnShow = false;     ///< the result on show is a threshold test's
+    /// The threshold result on show, of the test just ended or of one kept in the history.
+    KeptThreshold m_thresholdShown;
     ThresholdPageLayout m_thresholdPrinted; ///< layout of the last threshold picture print
 };

@@ -5,8 +5,10 @@
 #include "faultyfiles.h"
 #include "keypress.h"
 #include "mainwindowtesting.h"
+#include "pdfpages.h"
 #include "results/ReportU.h"
 #include "results/history.h"
+#include "results/historywindow.h"
 #include "results/thresholdovfx.h"
 #include "results/thresholdresult.h"
 #include "run/simulatedperson.h"
@@ -16,16 +18,20 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -112,6 +118,7 @@ private slots:
     void spaceNeverPressesButton();
     void quitAsksUntilSaved_data();
     void quitAsksUntilSaved();
+    void historyShowsTheTestAsItWas();
 };
 
 void TestThresholdWindow::menu_data()
@@ -529,6 +536,161 @@ void TestThresholdWindow::quitAsksUntilSaved()
     }
     QString problem;
     QVERIFY2(readThresholdOvfx(readAll(saved), &problem), qPrintable(problem));
+}
+
+namespace {
+
+/// Runs a threshold test through the window, answered by a simulated person of a normal
+/// field, to its end or stopped after stopAfter onsets; the report window's content goes
+/// to report, handed to inReport while it is open.
+void runAnswered(TFormMain &form, ScriptedPlatform &platform, ReportSeen *report, unsigned seed,
+                 int stopAfter = -1, const std::function<void()> &inReport = {})
+{
+    for (int i = 0; i < 2; ++i)
+        platform.modalScript.enqueue([](QDialog *) { return int(QDialog::Accepted); });
+    platform.modalScript.enqueue([report, inReport](QDialog *dialog) {
+        auto *window = qobject_cast<TFormReport *>(dialog);
+        if (window) {
+            report->shown = true;
+            report->picture = window->picture();
+            report->reliability = window->reliability();
+            report->lines.clear();
+            const LineList lines = window->lines();
+            for (QStringView line : lines)
+                report->lines << line.toString();
+            if (inReport)
+                inReport();
+        }
+        return int(QDialog::Rejected);
+    });
+    ui(form).Button1->click();
+    ThresholdRun &run = form.thresholdRun();
+    std::mt19937 fieldRandom(seed);
+    PersonTraits traits;
+    traits.sensitivityDb = simulatedField(SimulatedField::Normal, run.pattern(), fieldRandom);
+    traits.fixationLossRate = 0.2;
+    SimulatedPerson person(traits, seed + 1);
+    for (int onsets = 0; run.isRunning(); ++onsets) {
+        if (onsets == stopAfter) {
+            platform.elapsed += 300;
+            ui(form).Button1->click();
+            break;
+        }
+        platform.elapsed = run.nextOnsetMs();
+        form.OnsetTimerTimer();
+        if (!run.isRunning())
+            break;
+        const ThresholdPresentation &shown = run.record().presentations.last();
+        person.present(shown.stimulus, shown.onsetMs);
+        for (const qint64 at : person.pressesBefore(run.nextOnsetMs())) {
+            platform.elapsed = at;
+            QTest::mouseClick(ui(form).ImgMain, Qt::LeftButton, {}, QPoint(40, 40));
+        }
+    }
+}
+
+/// Prints the threshold result on show as a picture into a PDF file at path.
+void printPicture(ScriptedPlatform &platform, TFormReport *report, const QString &path)
+{
+    platform.answers.enqueue(Platform::Answer::Yes);
+    platform.printerScript.enqueue([path](QPrinter *printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        return true;
+    });
+    report->PicturePrint->trigger();
+}
+
+} // namespace
+
+// A threshold test shown again from the history is the report window of its end: the same
+// lines, panel and picture; saving writes the kept file, printing prints its page.
+void TestThresholdWindow::historyShowsTheTestAsItWas()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    form.resize(800, 640);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const MainControls c = ui(form);
+    menuItem(form, "T24")->trigger();
+    c.C1->trigger(); // the reliability checks on
+
+    // A whole 24-2 test of the right eye, printed at its end.
+    ReportSeen first;
+    const QString printedThen = dir.filePath(QStringLiteral("then.pdf"));
+    runAnswered(form, platform, &first, 7, -1,
+                [&] { printPicture(platform, c.FormReport, printedThen); });
+    QCOMPARE(form.thresholdRun().record().ending, ThresholdEnding::Completed);
+    QVERIFY(first.shown);
+    QCOMPARE(first.reliability.size(), 4);
+    const ThresholdPageLayout layoutThen = form.printedThreshold();
+    QCOMPARE(pdfPageCount(readAll(printedThen)), 1);
+
+    // Then a stopped 10-2 test of the left eye, a day later.
+    platform.clock = platform.clock.addDays(1);
+    c.CBoxSide->setCurrentIndex(1);
+    menuItem(form, "T10")->trigger();
+    c.C1->trigger(); // the checks off
+    ReportSeen second;
+    runAnswered(form, platform, &second, 21, 60);
+    QVERIFY(second.shown);
+    QVERIFY(second.lines != first.lines);
+    const QString folder = platform.historyFolder();
+    const QString firstFile = QStringLiteral("2024-04-15_140327_right.ovfx.json");
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+             QStringList({firstFile, QStringLiteral("2024-04-16_140327_left.ovfx.json")}));
+
+    // 履歴, the older test, 表示; in its report window the user saves and prints.
+    ReportSeen again;
+    const QString saved = dir.filePath(QStringLiteral("saved.ovfx.json"));
+    const QString printedNow = dir.filePath(QStringLiteral("now.pdf"));
+    QStringList listed;
+    platform.modalScript.enqueue([&](QDialog *dialog) {
+        auto *window = qobject_cast<HistoryWindow *>(dialog);
+        if (!window)
+            return int(QDialog::Rejected);
+        for (int row = 0; row < window->List->model()->rowCount(); ++row)
+            listed << window->List->model()->index(row, 2).data().toString();
+        platform.modalScript.enqueue([&](QDialog *report) {
+            auto *shown = qobject_cast<TFormReport *>(report);
+            if (shown) {
+                again.shown = true;
+                again.picture = shown->picture();
+                again.reliability = shown->reliability();
+                const LineList lines = shown->lines();
+                for (QStringView line : lines)
+                    again.lines << line.toString();
+                platform.exportNames.enqueue(saved);
+                shown->S1->trigger();
+                printPicture(platform, shown, printedNow);
+            }
+            return int(QDialog::Rejected);
+        });
+        QItemSelectionModel *selection = window->List->selectionModel();
+        selection->select(window->List->model()->index(1, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        window->ShowButton->click();
+        return int(QDialog::Rejected);
+    });
+    form.menuBar()->findChild<QAction *>(QStringLiteral("H1"))->trigger();
+    QCOMPARE(listed, QStringList({QStringLiteral("10-2"), QStringLiteral("24-2")}));
+    QVERIFY(again.shown);
+    QCOMPARE(again.lines, first.lines);
+    QCOMPARE(again.reliability, first.reliability);
+    QCOMPARE(again.picture, first.picture);
+    QCOMPARE(readAll(saved), readAll(QDir(folder).filePath(firstFile)));
+    QCOMPARE(pdfPageCount(readAll(printedNow)), 1);
+    const ThresholdPageLayout layoutNow = form.printedThreshold();
+    QCOMPARE(layoutNow.map, layoutThen.map);
+    QCOMPARE(layoutNow.greyscale, layoutThen.greyscale);
+    QCOMPARE(layoutNow.text, layoutThen.text);
+    QCOMPARE(layoutNow.fontPixels, layoutThen.fontPixels);
+    QCOMPARE(platform.messages, QStringList());
+    // Nothing is asked on quitting: the test on show is kept.
+    QVERIFY(form.close());
 }
 
 QTEST_MAIN(TestThresholdWindow)

@@ -13,6 +13,7 @@
 #include "results/resultfile.h"
 #include "scriptedexports.h"
 #include "scriptedplatform.h"
+#include "thresholdfixtures.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -250,8 +251,10 @@ private slots:
     void history_listsSortsAndFilters();
     void show_theReportAsItWasAtTheEnd();
     void show_unreadableFileSaysWhy();
+    void show_screeningAfterThresholdTest();
     void compare_oneEyeOpensTheComparison();
     void compare_differentEyesRefused();
+    void compare_thresholdTestsGoToTheComparison();
     void delete_toTheWastebasketAfterAsking();
     void export_copiesTheChosenIntoAFolder();
     void duringTest_refused();
@@ -531,6 +534,50 @@ void TestHistoryWindow::show_unreadableFileSaysWhy()
     QCOMPARE(f.platform.modalDialogs.size(), 1);
 }
 
+// A screening test shown from the history after a threshold test is the one saved and
+// exported, not the threshold test before it.
+void TestHistoryWindow::show_screeningAfterThresholdTest()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = f.platform.historyFolder();
+    const QString screening =
+        keepScripted(folder, QDateTime(QDate(2024, 3, 1), QTime(9, 0)), {{1, 1}});
+    QVERIFY(!screening.isEmpty());
+
+    f.form.menuBar()->findChild<QAction *>(QStringLiteral("T24"))->trigger();
+    for (int step = 0; step < 2; ++step)
+        f.platform.modalScript.enqueue([](QDialog *) { return int(QDialog::Accepted); });
+    f.readReport();
+    ui(f.form).Button1->click();
+    for (int onset = 0; onset < 3; ++onset) {
+        f.platform.elapsed = f.form.thresholdRun().nextOnsetMs();
+        f.form.OnsetTimerTimer();
+    }
+    ui(f.form).Button1->click();
+    QVERIFY(f.report.opened);
+    QVERIFY(f.form.thresholdOnShow());
+
+    f.report = ReportSeen();
+    f.openHistory([&](HistoryWindow *window) {
+        f.readReport();
+        chooseRows(window, {1});
+        window->ShowButton->click();
+    });
+    QVERIFY(f.report.opened);
+    const KeptRecord kept = readKeptRecord(screening);
+    QVERIFY(kept.record);
+    QCOMPARE(f.report.lines, keptReport(*kept.record, f.platform.formats));
+    QVERIFY(!f.form.thresholdOnShow());
+    const QString exported = dir.filePath(QStringLiteral("again.ovfx.json"));
+    f.platform.exportNames.enqueue(exported);
+    ui(f.form).E1->trigger();
+    QCOMPARE(readAll(exported), readAll(screening));
+    QVERIFY(f.platform.messages.isEmpty());
+}
+
 void TestHistoryWindow::compare_oneEyeOpensTheComparison()
 {
     Fixture f;
@@ -588,6 +635,46 @@ void TestHistoryWindow::compare_differentEyesRefused()
     QCOMPARE(f.platform.modalDialogs.size(), 1);
 }
 
+// The history hands threshold tests to the comparison as it hands any files: what becomes of
+// them is what becomes of the same files chosen in the comparison's own dialog.
+void TestHistoryWindow::compare_thresholdTestsGoToTheComparison()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    const QString folder = f.platform.historyFolder();
+    QStringList paths;
+    for (int month : {6, 5}) {
+        ThresholdCase scenario;
+        scenario.seed = unsigned(month);
+        const SimulatedThreshold test(
+            scenario, QDateTime(QDate(2026, month, 15), QTime(10, 0), QTimeZone(0)));
+        const KeepResult kept = keepExport(folder, test.info().when, 0, test.bytes());
+        QVERIFY2(kept.ok(), qPrintable(kept.error));
+        paths << kept.path; // newest first, as listed
+    }
+    int compared = -1;
+    QStringList tests;
+    f.openHistory([&](HistoryWindow *window) {
+        tests = column(window, HistoryModel::Test);
+        f.platform.modalScript.enqueue([&](QDialog *dialog) {
+            if (auto *comparison = qobject_cast<CompareWindow *>(dialog))
+                compared = int(comparison->comparison().results.size());
+            return int(QDialog::Rejected);
+        });
+        chooseRows(window, {0, 1});
+        window->CompareButton->click();
+    });
+    QCOMPARE(tests, QStringList({QStringLiteral("24-2"), QStringLiteral("24-2")}));
+    const ComparisonLoad asFiles = loadComparison(paths);
+    if (asFiles.comparison) {
+        QCOMPARE(compared, 2);
+        QVERIFY(f.platform.messages.isEmpty());
+    } else {
+        QCOMPARE(compared, -1);
+        QCOMPARE(f.platform.messages, QStringList{asFiles.refusal});
+    }
+}
+
 void TestHistoryWindow::delete_toTheWastebasketAfterAsking()
 {
     TemporaryHome home;
@@ -615,8 +702,7 @@ void TestHistoryWindow::delete_toTheWastebasketAfterAsking()
     QCOMPARE(f.platform.questions,
              QStringList(2, QStringLiteral("選んだ1件の結果を削除しますか？\n"
                                            "削除した結果はごみ箱に移ります。")));
-    QCOMPARE(f.platform.preferredAnswers,
-             QList<Platform::Answer>(2, Platform::Answer::No));
+    QCOMPARE(f.platform.preferredAnswers, QList<Platform::Answer>(2, Platform::Answer::No));
     QCOMPARE(before, QStringList({QFileInfo(newer).fileName(), QFileInfo(older).fileName()}));
     QCOMPARE(after, QStringList{QFileInfo(newer).fileName()});
     QCOMPARE(namesIn(folder), QStringList{QFileInfo(newer).fileName()});

@@ -4,6 +4,7 @@
 #include "display/stimulusscale.h"
 #include "results/thresholdovfx.h"
 #include "run/simulatedperson.h"
+#include "thresholdfixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 namespace {
@@ -52,6 +54,10 @@ private slots:
     void exportAndReadBack();
     void refusesOtherFiles_data();
     void refusesOtherFiles();
+    void keptThreshold_rebuildsTheReport_data();
+    void keptThreshold_rebuildsTheReport();
+    void keptThreshold_refusesValuesItsAnswersDoNotGive_data();
+    void keptThreshold_refusesValuesItsAnswersDoNotGive();
 
 private:
     QTemporaryDir m_fallback;
@@ -206,6 +212,116 @@ void TestThresholdOvfx::refusesOtherFiles()
     QString error;
     QVERIFY(!readThresholdOvfx(bytes, &error));
     QCOMPARE(error, ThresholdFileRefusal.toString());
+}
+
+void TestThresholdOvfx::keptThreshold_rebuildsTheReport_data()
+{
+    QTest::addColumn<ThresholdCase>("scenario");
+    QTest::addColumn<QDateTime>("when");
+    const QDateTime tokyo(QDate(2024, 4, 15), QTime(14, 3, 27), QTimeZone(9 * 3600));
+    ThresholdCase ten;
+    ten.grid = ThresholdGrid::Central10_2;
+    ThresholdCase left;
+    left.side = -1;
+    left.field = SimulatedField::EarlyArcuate;
+    ThresholdCase stopped;
+    stopped.stopAfter = 120;
+    ThresholdCase checks;
+    checks.checks = true;
+    checks.field = SimulatedField::Advanced;
+    checks.fixationLossRate = 0.3;
+    ThresholdCase tenLeftChecks{ThresholdGrid::Central10_2, -1, true, SimulatedField::Normal};
+    tenLeftChecks.seed = 17;
+    QTest::newRow("24-2 normal") << ThresholdCase() << tokyo;
+    QTest::newRow("10-2") << ten << tokyo;
+    QTest::newRow("left eye, early arcuate") << left << tokyo;
+    QTest::newRow("stopped") << stopped << tokyo;
+    QTest::newRow("checks on, advanced field") << checks << tokyo;
+    QTest::newRow("10-2 left, checks on, west of UTC")
+        << tenLeftChecks << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), QTimeZone(-5 * 3600));
+}
+
+// What the report window showed at a test's end, built again from the test's export alone.
+void TestThresholdOvfx::keptThreshold_rebuildsTheReport()
+{
+    QFETCH(ThresholdCase, scenario);
+    QFETCH(QDateTime, when);
+    const SimulatedThreshold test(scenario, when);
+    const ThresholdRun &run = test.run();
+    QString error;
+    const std::optional<KeptThreshold> kept = readKeptThreshold(test.bytes(), &error);
+    QVERIFY2(kept, qPrintable(error));
+    QVERIFY(error.isEmpty());
+
+    const DateTimeFormats formats{QStringLiteral("yyyy/MM/dd"), QStringLiteral("H:mm:ss")};
+    QCOMPARE(thresholdReportLines(kept->info, kept->pattern, kept->results, formats),
+             thresholdReportLines(test.info(), run.pattern(), run.results(), formats));
+    QCOMPARE(thresholdReliabilityLines(kept->reliability),
+             thresholdReliabilityLines(run.reliability()));
+    QCOMPARE(thresholdResultImage(QSize(420, 210), kept->pattern, kept->results),
+             thresholdResultImage(QSize(420, 210), run.pattern(), run.results()));
+    // To the last bit, not only as far as the report rounds.
+    const QList<LocationResult> results = run.results();
+    QCOMPARE(kept->results.size(), results.size());
+    for (int i = 0; i < results.size(); ++i) {
+        QCOMPARE(kept->results.at(i).estimateDb, results.at(i).estimateDb);
+        QCOMPARE(kept->results.at(i).sdDb, results.at(i).sdDb);
+        QCOMPARE(kept->results.at(i).presentations, results.at(i).presentations);
+        QCOMPARE(kept->results.at(i).belowRange, results.at(i).belowRange);
+        QCOMPARE(kept->results.at(i).finished, results.at(i).finished);
+    }
+    QCOMPARE(kept->pattern.grid(), run.pattern().grid());
+    QCOMPARE(kept->pattern.side(), run.pattern().side());
+    QCOMPARE(kept->info.eye, test.info().eye);
+    QCOMPARE(kept->info.distancePixels, test.info().distancePixels);
+    QCOMPARE(kept->info.presentations, test.info().presentations);
+    QCOMPARE(kept->info.durationMs, test.info().durationMs);
+    QCOMPARE(kept->start, when);
+    QCOMPARE(kept->start.offsetFromUtc(), when.offsetFromUtc());
+    QCOMPARE(kept->stopped, scenario.stopAfter >= 0);
+    QCOMPARE(kept->reliability.checksOn, scenario.checks);
+    if (scenario.checks)
+        QVERIFY(kept->reliability.fixationLosses.judged > 0);
+}
+
+void TestThresholdOvfx::keptThreshold_refusesValuesItsAnswersDoNotGive_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<bool>("stillThreshold");
+    QTest::newRow("a value changed")
+        << QByteArray("\"sensitivityDb\": ") << QByteArray("\"sensitivityDb\": 1") << true;
+    QTest::newRow("an answer taken away")
+        << QByteArray("\"responseMs\": ") << QByteArray("\"_responseMs\": ") << true;
+    QTest::newRow("a location beyond the pattern")
+        << QByteArray("\"location\": ") << QByteArray("\"location\": 9") << true;
+    QTest::newRow("a grey below the background")
+        << QByteArray("\"grey\": ") << QByteArray("\"grey\": -") << true;
+    QTest::newRow("a location's place")
+        << QByteArray("\"_xDeg\": -") << QByteArray("\"_xDeg\": ") << true;
+    QTest::newRow("a blind spot moved")
+        << QByteArray("\"_blindSpot\": false") << QByteArray("\"_blindSpot\": true ") << true;
+    QTest::newRow("no viewing distance")
+        << QByteArray("\"viewingDistancePx\"") << QByteArray("\"viewingDistance\"") << true;
+    QTest::newRow("another kind of test") << QByteArray("\"testKind\": \"threshold\"")
+                                          << QByteArray("\"testKind\": \"screening\"") << false;
+}
+
+void TestThresholdOvfx::keptThreshold_refusesValuesItsAnswersDoNotGive()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(bool, stillThreshold);
+    const SimulatedThreshold test({});
+    QByteArray bytes = test.bytes();
+    const qsizetype at = bytes.indexOf(from);
+    QVERIFY(at >= 0);
+    bytes.replace(at, from.size(), to);
+    QString error;
+    QVERIFY(!readKeptThreshold(bytes, &error));
+    QCOMPARE(error, ThresholdFileRefusal.toString());
+    QCOMPARE(isThresholdExport(bytes), stillThreshold);
+    QVERIFY(readKeptThreshold(test.bytes(), nullptr));
 }
 
 QTEST_MAIN(TestThresholdOvfx)

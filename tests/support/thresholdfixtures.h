@@ -62,6 +62,10 @@ public:
         m_info.durationMs = m_run.record().durationMs();
     }
 
+    // The run shows its spots to this object's person: a copy would show them to another's.
+    SimulatedThreshold(const SimulatedThreshold &) = delete;
+    SimulatedThreshold &operator=(const SimulatedThreshold &) = delete;
+
     const ThresholdRun &run() const { return m_run; }
     const ThresholdResultInfo &info() const { return m_info; }
 
