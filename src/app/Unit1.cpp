@@ -1371,6 +1371,8 @@ QStringList TFormMain::thresholdReport() const
 void TFormMain::showThresholdReport()
 {
     FormReport->setReport(thresholdReport());
+    FormReport->setStopNotice(
+        thresholdStoppedLine(m_thresholdShown.results, m_thresholdShown.stopped));
     FormReport->setReliability(thresholdReliabilityLines(m_thresholdShown.reliability));
     FormReport->setPicture(
         thresholdResultImage(QSize(420, 210), m_thresholdShown.pattern, m_thresholdShown.results));

@@ -287,11 +287,11 @@ HistoryEntry readHistoryEntry(const QString &path)
     entry.reliabilityFailed = result.reliabilityFailed;
     entry.stopped = result.stopped;
     int misses = 0;
-    for (ComparedResult::Cell cell : result.cells) {
-        entry.shownMarks += cell != ComparedResult::Untested;
+    for (ComparedResult::Cell cell : result.cells)
         misses += cell == ComparedResult::Missed;
-    }
     entry.figure = misses;
+    // Counted as the comparison's list counts them, so that both say the same of a stop.
+    entry.shownMarks = result.shownMarks;
     entry.plannedMarks = result.stopped ? std::max(0, result.plannedMarks) : entry.shownMarks;
     return entry;
 }
@@ -551,9 +551,13 @@ QString stopped(const HistoryEntry &entry)
 {
     if (!entry.readable || !entry.stopped)
         return QString();
+    if (entry.kind == TestKind::Threshold)
+        return QStringLiteral("停止 (%1点中%2点を測定)")
+            .arg(entry.plannedMarks)
+            .arg(entry.shownMarks);
     if (entry.plannedMarks <= 0)
-        return QStringLiteral("停止 (%1点)").arg(entry.shownMarks);
-    return QStringLiteral("停止 (%1点中%2点)").arg(entry.plannedMarks).arg(entry.shownMarks);
+        return QStringLiteral("停止 (%1点を表示)").arg(entry.shownMarks);
+    return QStringLiteral("停止 (%1点中%2点を表示)").arg(entry.plannedMarks).arg(entry.shownMarks);
 }
 
 QString keepFailure(const QString &reason)

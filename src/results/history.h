@@ -48,8 +48,10 @@ struct HistoryEntry
     bool checksOn = false;          ///< the test ran with the reliability checks
     bool reliabilityFailed = false; ///< the checks crossed their cut-offs
     bool stopped = false;           ///< the user stopped the test before its end
-    int shownMarks = 0;             ///< grid marks shown and judged
-    int plannedMarks = 0;           ///< grid marks planned; 0 when a stopped test does not say
+    /// Grid marks shown, the one a stop took off the screen included, as the comparison counts
+    /// them; for a threshold test the locations measured to the end.
+    int shownMarks = 0;
+    int plannedMarks = 0; ///< grid marks or locations planned; 0 when a stopped test does not say
 };
 
 /// "history" in the program's data folder for this user (QStandardPaths::AppDataLocation).
@@ -146,7 +148,8 @@ QString test(const HistoryEntry &entry);
 QString figure(const HistoryEntry &entry);
 /// "基準内" or "基準を超えた" when the checks were on; empty otherwise.
 QString reliability(const HistoryEntry &entry);
-/// "停止 (48点中6点)" for a stopped test, "停止 (6点)" when the plan is unknown; empty otherwise.
+/// "停止 (48点中6点を表示)" for a stopped screening test, "停止 (6点を表示)" when the plan is
+/// unknown, "停止 (54点中31点を測定)" for a stopped threshold test; empty otherwise.
 QString stopped(const HistoryEntry &entry);
 
 /// What the list says of a file it cannot read.

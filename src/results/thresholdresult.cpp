@@ -76,6 +76,19 @@ QString thresholdTestName(ThresholdGrid grid)
                                               : QStringLiteral("閾値検査 10-2");
 }
 
+QString thresholdStoppedLine(const QList<LocationResult> &results, bool stopped)
+{
+    if (!stopped)
+        return {};
+    const auto finished = std::count_if(results.cbegin(), results.cend(),
+                                        [](const LocationResult &r) { return r.finished; });
+    return QStringLiteral(
+               "途中で停止したテストです。予定の %1 個の点のうち %2 個の測定を終えました。"
+               "残りの点の値は、停止までの応答による途中の推定です。")
+        .arg(results.size())
+        .arg(finished);
+}
+
 QString testTimeText(qint64 ms)
 {
     const qint64 seconds = std::max<qint64>(0, ms) / 1000;

@@ -40,6 +40,11 @@ QString thresholdTestName(ThresholdGrid grid);
 /// Test time as minutes and seconds, "5分07秒", the seconds rounded down.
 QString testTimeText(qint64 ms);
 
+/// For a test the user stopped, the line that says so above the report: how many of the
+/// pattern's locations were measured to the end, and that the others' values are estimates
+/// cut short. Empty for a test that ran to its end.
+QString thresholdStoppedLine(const QList<LocationResult> &results, bool stopped);
+
 /// The summary lines under a threshold result: mean sensitivity outside the blind spot (with
 /// how many locations below range it holds), number of presentations and test time.
 QStringList thresholdSummaryLines(const ThresholdResultInfo &info, const ThresholdPattern &pattern,

@@ -80,6 +80,7 @@ struct ReportSeen
     QStringList lines;
     QStringList reliability;
     QImage picture;
+    QString stopNotice; ///< the line above the report, empty when hidden
     bool shown = false;
 };
 
@@ -93,6 +94,7 @@ void scriptStart(ScriptedPlatform &platform, ReportSeen *report)
             report->shown = true;
             report->picture = window->picture();
             report->reliability = window->reliability();
+            report->stopNotice = window->stopNotice();
             const LineList lines = window->lines();
             for (QStringView line : lines)
                 report->lines << line.toString();
@@ -115,6 +117,7 @@ private slots:
     void wholeTest_data();
     void wholeTest();
     void stopButtonEndsTest();
+    void stopLineFollowsTheTestOnShow();
     void spaceNeverPressesButton();
     void quitAsksUntilSaved_data();
     void quitAsksUntilSaved();
@@ -554,6 +557,7 @@ void runAnswered(TFormMain &form, ScriptedPlatform &platform, ReportSeen *report
             report->shown = true;
             report->picture = window->picture();
             report->reliability = window->reliability();
+            report->stopNotice = window->stopNotice();
             report->lines.clear();
             const LineList lines = window->lines();
             for (QStringView line : lines)
@@ -638,6 +642,11 @@ void TestThresholdWindow::historyShowsTheTestAsItWas()
     runAnswered(form, platform, &second, 21, 60);
     QVERIFY(second.shown);
     QVERIFY(second.lines != first.lines);
+    // The stopped test says so above its report; the whole one does not.
+    QVERIFY(first.stopNotice.isEmpty());
+    QVERIFY2(second.stopNotice.startsWith(
+                 QStringLiteral("途中で停止したテストです。予定の 68 個の点のうち ")),
+             qPrintable(second.stopNotice));
     const QString folder = platform.historyFolder();
     const QString firstFile = QStringLiteral("2024-04-15_140327_right.ovfx.json");
     QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
@@ -660,6 +669,7 @@ void TestThresholdWindow::historyShowsTheTestAsItWas()
                 again.shown = true;
                 again.picture = shown->picture();
                 again.reliability = shown->reliability();
+                again.stopNotice = shown->stopNotice();
                 const LineList lines = shown->lines();
                 for (QStringView line : lines)
                     again.lines << line.toString();
@@ -680,6 +690,7 @@ void TestThresholdWindow::historyShowsTheTestAsItWas()
     QVERIFY(again.shown);
     QCOMPARE(again.lines, first.lines);
     QCOMPARE(again.reliability, first.reliability);
+    QCOMPARE(again.stopNotice, first.stopNotice);
     QCOMPARE(again.picture, first.picture);
     QCOMPARE(readAll(saved), readAll(QDir(folder).filePath(firstFile)));
     QCOMPARE(pdfPageCount(readAll(printedNow)), 1);
@@ -691,6 +702,37 @@ void TestThresholdWindow::historyShowsTheTestAsItWas()
     QCOMPARE(platform.messages, QStringList());
     // Nothing is asked on quitting: the test on show is kept.
     QVERIFY(form.close());
+}
+
+// The line over the report speaks of the test on show only: a stopped screening test's line
+// does not stay over the threshold test that follows, and a stopped threshold test has its own.
+void TestThresholdWindow::stopLineFollowsTheTestOnShow()
+{
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    ReportSeen screening;
+    scriptStart(platform, &screening);
+    ui(form).Button1->click();
+    QVERIFY(ui(form).Timer1->isActive());
+    form.Timer1Timer();
+    form.Timer1Timer();
+    ui(form).Button1->click();
+    QVERIFY(screening.shown);
+    QVERIFY2(screening.stopNotice.startsWith(QStringLiteral("途中で停止したテストです。")),
+             qPrintable(screening.stopNotice));
+
+    menuItem(form, "T24")->trigger();
+    ReportSeen whole;
+    runAnswered(form, platform, &whole, 3);
+    QCOMPARE(form.thresholdRun().record().ending, ThresholdEnding::Completed);
+    QVERIFY(whole.shown);
+    QCOMPARE(whole.stopNotice, QString());
+
+    ReportSeen stopped;
+    runAnswered(form, platform, &stopped, 4, 40);
+    QCOMPARE(form.thresholdRun().record().ending, ThresholdEnding::Stopped);
+    QCOMPARE(stopped.stopNotice, thresholdStoppedLine(form.thresholdRun().results(), true));
+    QVERIFY(stopped.stopNotice.contains(QStringLiteral("予定の 54 個の点のうち ")));
 }
 
 QTEST_MAIN(TestThresholdWindow)

@@ -528,7 +528,7 @@ void TestHistory::list_summariesNewestFirstUnreadableLast()
              QStringList({
                  "2024/06/01 18:45:10|右目|8×6|認識できなかった点 3|基準を超えた||"
                  "2024-06-01_184510_right.ovfx.json",
-                 "2024/05/20 8:30:00|右目|8×6|認識できなかった点 1||停止 (48点中5点)|"
+                 "2024/05/20 8:30:00|右目|8×6|認識できなかった点 1||停止 (48点中6点を表示)|"
                  "2024-05-20_083000_right.ovfx.json",
                  "2024/05/01 9:00:00|左目|12×9|認識できなかった点 0|基準内||"
                  "2024-05-01_090000_left.ovfx.json",
@@ -541,8 +541,9 @@ void TestHistory::list_summariesNewestFirstUnreadableLast()
                                 "検査した点が分かりません。OVFX形式で書き出した結果を選んで"
                                 "下さい。|||結果.txt"),
              }));
-    // The mark a stop took off the screen has no answer and is not counted.
-    QCOMPARE(entries.at(1).shownMarks, 5);
+    // The mark a stop took off the screen was shown, though never answered: counted, as the
+    // comparison's list counts it, so that both windows give the same number.
+    QCOMPARE(entries.at(1).shownMarks, 6);
     QCOMPARE(entries.at(1).plannedMarks, 48);
     QCOMPARE(entries.at(3).shownMarks, 48);
     QCOMPARE(entries.at(3).plannedMarks, 48);
@@ -791,10 +792,11 @@ void TestHistory::list_thresholdTests()
     QVERIFY(finished > 0);
     QCOMPARE(entry.shownMarks, finished);
     QCOMPARE(entry.plannedMarks, run.pattern().size());
-    QCOMPARE(historytext::stopped(entry),
-             scenario.stopAfter < 0
-                 ? QString()
-                 : QStringLiteral("停止 (%1点中%2点)").arg(run.pattern().size()).arg(finished));
+    QCOMPARE(
+        historytext::stopped(entry),
+        scenario.stopAfter < 0
+            ? QString()
+            : QStringLiteral("停止 (%1点中%2点を測定)").arg(run.pattern().size()).arg(finished));
     QCOMPARE(finished < run.pattern().size(), scenario.stopAfter >= 0);
 
     // Listed again from the index, every field the same.

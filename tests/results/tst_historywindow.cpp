@@ -305,7 +305,7 @@ void TestHistoryWindow::endedTests_eachKeptOnce()
     const HistoryEntry stopped = readHistoryEntry(
         QDir(folder).filePath(QStringLiteral("2024-04-15_140527_right.ovfx.json")));
     QVERIFY(stopped.stopped);
-    QCOMPARE(historytext::stopped(stopped), QStringLiteral("停止 (3点中1点)"));
+    QCOMPARE(historytext::stopped(stopped), QStringLiteral("停止 (3点中2点を表示)"));
     QCOMPARE(f.platform.questions, QStringList());
     QCOMPARE(f.platform.messages, QStringList());
 }
@@ -657,22 +657,19 @@ void TestHistoryWindow::compare_thresholdTestsGoToTheComparison()
     f.openHistory([&](HistoryWindow *window) {
         tests = column(window, HistoryModel::Test);
         f.platform.modalScript.enqueue([&](QDialog *dialog) {
-            if (auto *comparison = qobject_cast<CompareWindow *>(dialog))
-                compared = int(comparison->comparison().results.size());
+            if (auto *comparison = qobject_cast<ThresholdCompareWindow *>(dialog))
+                compared = int(comparison->comparison().trend.tests.size());
             return int(QDialog::Rejected);
         });
         chooseRows(window, {0, 1});
         window->CompareButton->click();
     });
     QCOMPARE(tests, QStringList({QStringLiteral("24-2"), QStringLiteral("24-2")}));
-    const ComparisonLoad asFiles = loadComparison(paths);
-    if (asFiles.comparison) {
-        QCOMPARE(compared, 2);
-        QVERIFY(f.platform.messages.isEmpty());
-    } else {
-        QCOMPARE(compared, -1);
-        QCOMPARE(f.platform.messages, QStringList{asFiles.refusal});
-    }
+    // The same threshold comparison the files give when chosen in 結果の比較.
+    const ResultsComparisonLoad asFiles = loadResultsComparison(paths);
+    QVERIFY2(asFiles.threshold, qPrintable(asFiles.refusal));
+    QCOMPARE(compared, 2);
+    QCOMPARE(f.platform.messages, QStringList());
 }
 
 void TestHistoryWindow::delete_toTheWastebasketAfterAsking()

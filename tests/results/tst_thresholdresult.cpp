@@ -57,6 +57,8 @@ class TestThresholdResult : public QObject
 private slots:
     void testTime_data();
     void testTime();
+    void stoppedLine_data();
+    void stoppedLine();
     void report();
     void reportMarksBelowRangeAndBlindSpot();
     void meanLeavesOutBlindSpot();
@@ -87,6 +89,33 @@ void TestThresholdResult::testTime()
 {
     QFETCH(qint64, ms);
     QTEST(testTimeText(ms), "text");
+}
+
+void TestThresholdResult::stoppedLine_data()
+{
+    QTest::addColumn<int>("finished");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QString>("line");
+    const QString cut = QStringLiteral("残りの点の値は、停止までの応答による途中の推定です。");
+    QTest::newRow("ran to its end") << 54 << false << QString();
+    QTest::newRow("stopped early")
+        << 31 << true
+        << "途中で停止したテストです。予定の 54 個の点のうち 31 個の測定を終えました。" + cut;
+    QTest::newRow("stopped before any finished")
+        << 0 << true
+        << "途中で停止したテストです。予定の 54 個の点のうち 0 個の測定を終えました。" + cut;
+}
+
+// Counts the locations whose measurement finished, out of the whole pattern.
+void TestThresholdResult::stoppedLine()
+{
+    QFETCH(int, finished);
+    QFETCH(bool, stopped);
+    const ThresholdPattern pattern(ThresholdGrid::Central24_2, 1);
+    QList<LocationResult> results = flat(pattern, 28);
+    for (int i = 0; i < results.size(); ++i)
+        results[i].finished = i < finished;
+    QTEST(thresholdStoppedLine(results, stopped), "line");
 }
 
 void TestThresholdResult::report()
