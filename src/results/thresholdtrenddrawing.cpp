@@ -68,8 +68,12 @@ ChangeMapGeometry changeMapGeometry(const QPainter &painter, const QRect &rect,
     const int labels =
         metrics.horizontalAdvance(QStringLiteral("-30") + QChar(0x00b0)) + metrics.height() / 2;
     const int below = metrics.height() + metrics.height() / 4;
-    const int side = std::max(0, std::min(rect.width() - labels - metrics.height() / 2,
-                                          rect.height() - below - metrics.height() / 2));
+    // The right-hand label stands centred on the frame's edge: room for its half.
+    const int right =
+        std::max(metrics.height() / 2,
+                 metrics.horizontalAdvance(QStringLiteral("30") + QChar(0x00b0)) / 2 + 1);
+    const int side = std::max(
+        0, std::min(rect.width() - labels - right, rect.height() - below - metrics.height() / 2));
     g.square = QRect(rect.left() + labels, rect.top() + metrics.height() / 2, side, side);
     g.pixelsPerDeg = side / (2 * g.extentDeg);
     g.cellPixels = spacing * g.pixelsPerDeg * 0.9;
@@ -178,7 +182,11 @@ MeanPlotGeometry drawMeanSensitivityPlot(QPainter &painter, const QRect &rect,
     const QFontMetrics metrics = painter.fontMetrics();
     const int th = metrics.height();
 
-    const QString slope = thresholdtrendtext::meanSlope(trend);
+    QString slope = thresholdtrendtext::meanSlope(trend);
+    // Too wide for one line: the interval goes on a line of its own rather than wherever the
+    // line breaks fall, which may part "dB/" from "年".
+    if (metrics.horizontalAdvance(slope) > rect.width())
+        slope.replace(QStringLiteral(" ("), QStringLiteral("\n("));
     const int slopeHeight = textBlockHeight(painter, rect.width(), slope);
     const int labels = metrics.horizontalAdvance(QStringLiteral("40 dB")) + th / 2;
     g.plot = QRect(rect.left() + labels, rect.top() + th / 2, rect.width() - labels - th / 2,
@@ -334,8 +342,8 @@ QString advice(const ThresholdTrend &trend)
 } // namespace trendpagetext
 
 TrendPageLayout drawThresholdTrendPage(QPainter &painter, const QSize &page, const QFont &font,
-                                           const ThresholdTrend &trend, int side,
-                                           const DateTimeFormats &formats)
+                                       const ThresholdTrend &trend, int side,
+                                       const DateTimeFormats &formats)
 {
     TrendPageLayout l;
     const int M = std::max(page.width(), page.height());

@@ -211,6 +211,7 @@ private slots:
     void dotsOpenForLeftOutTests();
     void slopeTextUnderPlot_data();
     void slopeTextUnderPlot();
+    void slopeTextBreaksBeforeInterval();
     void pageFits_data();
     void pageFits();
     void pageIsOnePdfPage();
@@ -291,6 +292,19 @@ void TestThresholdTrendDrawing::gridsFitTheFrame()
     const QPointF a = g.place(trend.locations[0].xDeg, trend.locations[0].yDeg);
     const QPointF b = g.place(trend.locations[1].xDeg, trend.locations[1].yDeg);
     QVERIFY(b.x() - a.x() > g.cellPixels);
+
+    // Every label, the one centred on the frame's right-hand edge included, is whole inside.
+    TextDevice device(QSize(500, 500));
+    QPainter texts(&device);
+    const QFont font = windowFont(11);
+    drawThresholdChangeMap(texts, QRect(0, 0, 500, 500), trend, font, 1);
+    const QFontMetricsF metrics(font, &device);
+    texts.end();
+    QVERIFY(!device.engine.items.empty());
+    for (const TextEngine::Item &item : device.engine.items) {
+        QVERIFY2(item.at.x() >= 0 && item.at.x() + metrics.horizontalAdvance(item.text) <= 500,
+                 qPrintable(item.text));
+    }
 }
 
 void TestThresholdTrendDrawing::worseningMarked_data()
@@ -469,6 +483,30 @@ void TestThresholdTrendDrawing::slopeTextUnderPlot()
     for (const TextEngine::Item &item : device.engine.items)
         if (item.at.y() < g.slopeText.top())
             QVERIFY(!expected.contains(item.text) || item.text.size() < 4);
+}
+
+// Under a plot too narrow for the slope's line, its interval goes on a line of its own.
+void TestThresholdTrendDrawing::slopeTextBreaksBeforeInterval()
+{
+    const ThresholdTrend trend = analyseThresholdTrend(series(6, declineAt(Arc, -2.0)), Floor);
+    const QString text = thresholdtrendtext::meanSlope(trend);
+    const int cut = int(text.indexOf(QStringLiteral(" (95%")));
+    QVERIFY(cut > 0);
+    const QString first = text.left(cut);
+    const QString second = text.mid(cut + 1);
+    TextDevice device(QSize(2000, 500));
+    const QFont font = windowFont(11);
+    const QFontMetrics metrics(font, &device);
+    const int width =
+        std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second)) +
+        metrics.height();
+    QVERIFY(width < metrics.horizontalAdvance(text));
+    QPainter painter(&device);
+    const MeanPlotGeometry g =
+        drawMeanSensitivityPlot(painter, QRect(0, 0, width, 500), trend, font, Formats, 1);
+    painter.end();
+    QCOMPARE(device.linesWithin(g.slopeText.top(), g.slopeText.bottom()),
+             QStringList({first, second}));
 }
 
 void TestThresholdTrendDrawing::pageFits_data()
