@@ -12,8 +12,8 @@
 #      worsening, and its plot of the mean (right half) must be drawn.
 #   4. ファイル → 印刷(&P)... opens Qt's print dialog; the output file name is typed into its
 #      field (Alt+F) and the page printed (Alt+P). The PDF must have exactly one page, and its
-#      text must hold the verdict 「変化の可能性があります」, the slope of the mean with its
-#      95 % interval and the six kept files' names.
+#      text must hold the title, the verdict 「変化の可能性があります」 with the advice that
+#      goes with it, the slope of the mean with its 95 % interval and the six kept files' names.
 #
 # The program's data and settings go to a temporary home, never the user's own. Run from the
 # build folder (CTest runs it so, as trendrun_openbox):
@@ -149,7 +149,8 @@ import re, sys
 lines = [re.sub(r"\s+", "", line) for line in sys.stdin.read().splitlines()]
 text = "".join(line[:len(line) // 2] if len(line) % 2 == 0 and line[:len(line) // 2] * 2 == line
                else line for line in lines)
-wanted = ["変化の可能性があります", "眼科"] + sys.argv[1:]
+wanted = ["右目24-2閾値検査の経過", "変化の可能性があります",
+          "感度が続けて下がっている点があります。眼科の受診をお勧めします。"] + sys.argv[1:]
 missing = [w for w in wanted if w not in text]
 slope = re.search(r"年\(95%信頼区間-?\d+\.\d\d〜-?\d+\.\d\d", text)
 print("the printed page holds", "everything looked for" if not missing and slope else
