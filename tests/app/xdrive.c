@@ -8,6 +8,8 @@
  *   xdrive focus TITLE               raises the window and gives it the keyboard
  *   xdrive click X Y                 clicks the first button at a screen point
  *   xdrive key KEY...                presses keys such as Return, Home, alt+f, ctrl+a, Next
+ *   xdrive type TEXT                 types printable ASCII text, shifted where the keyboard
+ *                                    needs it, as into a file name field
  *   xdrive shot TITLE FILE           writes what the screen shows of the window's inside to
  *                                    FILE as a binary PPM (P6)
  *   xdrive root FILE                 writes the whole screen to FILE as a binary PPM
@@ -15,6 +17,7 @@
  *
  * Titles are the windows' _NET_WM_NAME in UTF-8, compared whole.
  * Exit status 0 on success, 1 when a window is not found or stays, 2 on a usage or X error. */
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -242,6 +245,30 @@ static int press(const char *spec)
     return 0;
 }
 
+/* Printable ASCII: each character's keysym is its own code. */
+static int type_text(const char *text)
+{
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    for (const char *c = text; *c; ++c) {
+        const KeySym symbol = (unsigned char)*c;
+        const KeyCode code = *c >= 0x20 && *c < 0x7f ? XKeysymToKeycode(display, symbol) : 0;
+        if (!code) {
+            fprintf(stderr, "xdrive: cannot type the character 0x%02x\n", (unsigned char)*c);
+            return 2;
+        }
+        const int shifted = XkbKeycodeToKeysym(display, code, 0, 0) != symbol;
+        if (shifted)
+            XTestFakeKeyEvent(display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        if (shifted)
+            XTestFakeKeyEvent(display, shift, False, CurrentTime);
+        XSync(display, False);
+        usleep(20000);
+    }
+    return 0;
+}
+
 static int write_ppm(const char *path, Box box)
 {
     XImage *image =
@@ -291,8 +318,9 @@ static Box on_screen(Box box)
 
 static int usage(void)
 {
-    fprintf(stderr, "usage: xdrive wait|gone TITLE SECONDS | count TITLE | titles | focus TITLE |"
-                    " click X Y | key KEY... | shot TITLE FILE | root FILE | close TITLE\n");
+    fprintf(stderr,
+            "usage: xdrive wait|gone TITLE SECONDS | count TITLE | titles | focus TITLE |"
+            " click X Y | key KEY... | type TEXT | shot TITLE FILE | root FILE | close TITLE\n");
     return 2;
 }
 
@@ -330,6 +358,8 @@ int main(int argc, char **argv)
     } else if (strcmp(command, "key") == 0 && argc >= 3) {
         for (int i = 2; i < argc && status == 0; ++i)
             status = press(argv[i]);
+    } else if (strcmp(command, "type") == 0 && argc == 3) {
+        status = type_text(argv[2]);
     } else if (strcmp(command, "shot") == 0 && argc == 4) {
         const Window window = wait_for(argv[2], 10);
         status = window ? write_ppm(argv[3], on_screen(inside_of(window))) : 1;

@@ -2,27 +2,18 @@
 // apart, each run to its end and kept as the program exports it, and the files are read back
 // by the loader that the comparison window uses.
 
-#include "display/degreegeometry.h"
 #include "results/comparison.h"
-#include "results/thresholdovfx.h"
-#include "run/simulatedperson.h"
+#include "results/history.h"
+#include "thresholdseries.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTimeZone>
 #include <QtTest>
 
 #include <algorithm>
 
 namespace {
 
-const ThresholdScreen Screen{QSize(800, 600), 21.17};
-
-// A superior nasal arcuate area of the right eye's 24-2 pattern: the arc at 9° to 15° above
-// fixation on the nasal side and its nasal step just above the horizontal, seven neighbours in
-// the upper half of the field.
-const QList<QPointF> Arcuate{{-9, 9}, {-15, 9}, {-21, 9}, {-9, 15}, {-15, 15}, {-21, 3}, {-27, 3}};
+const QList<QPointF> &Arcuate = ThresholdSeriesArcuate;
 
 // Seeds whose series are checked one by one. Of seeds 1 to 100, 65 declining series pass every
 // check of arcuateLoss_found (see there why not all) and 99 stable ones give no verdict; these
@@ -48,42 +39,20 @@ struct Kept
     QStringList paths;
 };
 
-/// Six tests of one person, two months apart from 1 April 2025 on; at the locations of the
-/// arcuate area the person loses lossPerTest dB from one test to the next. Every random draw
-/// comes from seed.
+/// The six tests of thresholdPersonSeries, kept as the program keeps a test that ended.
 bool keepSeries(Kept &kept, unsigned seed, double lossPerTest)
 {
     if (!kept.dir.isValid())
         return false;
-    const ThresholdPattern pattern(ThresholdGrid::Central24_2, 1);
-    std::mt19937 fieldRandom(seed);
-    const std::vector<double> field = simulatedField(SimulatedField::Normal, pattern, fieldRandom);
-    for (int k = 0; k < 6; ++k) {
-        PersonTraits traits;
-        traits.sensitivityDb = field;
-        for (int i = 0; i < pattern.size(); ++i)
-            if (Arcuate.contains(pattern.at(i).degrees))
-                traits.sensitivityDb[size_t(i)] -= lossPerTest * k;
-        SimulatedPerson person(traits, seed * 100 + unsigned(k));
-        ThresholdRun run(person);
-        run.seed(seed * 100 + 50 + unsigned(k));
-        run.start(pattern, ThresholdOptions{}, 0);
-        runWithPerson(run, person);
-        if (run.record().ending != ThresholdEnding::Completed)
+    const std::optional<std::vector<ThresholdSeriesTest>> series =
+        thresholdPersonSeries(seed, lossPerTest);
+    if (!series)
+        return false;
+    for (const ThresholdSeriesTest &test : *series) {
+        const KeepResult result = keepExport(kept.dir.path(), test.start, test.side, test.bytes);
+        if (!result.ok())
             return false;
-
-        ThresholdResultInfo info;
-        info.eye = QStringLiteral("右目");
-        info.when =
-            QDateTime(QDate(2025, 4, 1).addMonths(2 * k), QTime(10, 0), QTimeZone(9 * 3600));
-        info.distancePixels = blindSpotViewingDistance(Screen.areaPixels.width());
-        info.presentations = run.testPresentations();
-        info.durationMs = run.record().durationMs();
-        const QByteArray bytes = thresholdOvfxExport(run, info, Screen, freshOvfxExportInfo());
-        kept.paths << kept.dir.filePath(QStringLiteral("test%1.ovfx.json").arg(k + 1));
-        QFile file(kept.paths.last());
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return false;
+        kept.paths << result.path;
     }
     return true;
 }
