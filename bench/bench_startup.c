@@ -28,6 +28,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "xwindows.h"
+
 enum
 {
     MaxPrograms = 8,
@@ -69,24 +71,6 @@ static int wait_for_wm(Display *display, double ms)
         usleep(50 * 1000);
     } while (now_ms() < deadline);
     return 0;
-}
-
-static int has_title(Display *display, Window window, const char *title)
-{
-    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char *data = NULL;
-    int found = 0;
-    if (XGetWindowProperty(display, window, netName, 0, 256, False, utf8, &type, &format, &count,
-                           &after, &data) == Success &&
-        data) {
-        found = strcmp((const char *)data, title) == 0;
-        XFree(data);
-    }
-    return found;
 }
 
 /* The pixel two pixels inside the window's top-left corner, as the screen shows it. */

@@ -1008,7 +1008,17 @@ bool TFormMain::exportRecord(QWidget *parent)
 
 void TFormMain::keepRecord()
 {
-    const KeepResult kept = keepTest(m_platform.historyFolder(), m_run.record());
+    tellUnkept(keepTest(m_platform.historyFolder(), m_run.record()));
+}
+
+void TFormMain::keepThreshold()
+{
+    tellUnkept(keepExport(m_platform.historyFolder(), m_thresholdInfo.when,
+                          m_threshold.pattern().side() < 0 ? 1 : 0, m_keptBytes));
+}
+
+void TFormMain::tellUnkept(const KeepResult &kept)
+{
     m_unkept = !kept.ok();
     if (m_unkept &&
         m_platform.ask(this, historytext::keepFailure(kept.error), false) == Platform::Answer::Yes)
@@ -1328,8 +1338,9 @@ void TFormMain::finishThreshold()
     m_thresholdInfo.presentations = m_threshold.testPresentations();
     m_thresholdInfo.durationMs = m_threshold.record().durationMs();
     m_thresholdOnShow = true;
-    // The history keeps screening tests only: until it is saved, quitting asks first.
-    m_unkept = true;
+    // Made once, so that the kept file and every export of this test are the same bytes.
+    m_keptBytes = thresholdExportBytes();
+    keepThreshold();
     showThresholdReport();
     ViewCheckedTargets();
     // Only once the report window has been closed.
@@ -1358,8 +1369,7 @@ bool TFormMain::exportThreshold(QWidget *parent)
     const QString path = m_platform.exportFileName(parent);
     if (path.isEmpty())
         return false;
-    const QByteArray bytes =
-        thresholdOvfxExport(m_threshold, m_thresholdInfo, m_thresholdScreen, freshOvfxExportInfo());
+    const QByteArray bytes = m_keptBytes.isEmpty() ? thresholdExportBytes() : m_keptBytes;
     QString reason;
     if (saveOvfxFile(path, bytes, &reason)) {
         m_unkept = false;
@@ -1367,6 +1377,12 @@ bool TFormMain::exportThreshold(QWidget *parent)
     }
     m_platform.showMessage(parent, QStringLiteral("ファイルを保存できませんでした。\n") + reason);
     return false;
+}
+
+QByteArray TFormMain::thresholdExportBytes() const
+{
+    return thresholdOvfxExport(m_threshold, m_thresholdInfo, m_thresholdScreen,
+                               freshOvfxExportInfo());
 }
 
 void TFormMain::printThreshold(bool picture)

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 class HeldKeys;
+struct KeepResult;
 class Platform;
 class TFormAbout;
 class TFormGuide;
@@ -223,6 +224,12 @@ private:
     /// Keeps the record of the test that just ended in the history; offers to save it
     /// elsewhere when that fails.
     void keepRecord();
+    /// Keeps the threshold test that just ended, m_keptBytes, in the history; offers to save
+    /// it elsewhere when that fails.
+    void keepThreshold();
+    /// Notes whether the test on show was kept; when not, says why and offers to save it
+    /// elsewhere.
+    void tellUnkept(const KeepResult &kept);
     /// Asks before quitting with a test that could not be kept; false to stay.
     bool confirmUnkeptQuit();
     /// The print failure message, with the system's reason when there is one.
@@ -236,6 +243,8 @@ private:
     void thresholdPress();
     void showThresholdReport();
     bool exportThreshold(QWidget *parent);
+    /// The last threshold test as its export writes it, with a new id.
+    QByteArray thresholdExportBytes() const;
     void printThreshold(bool picture);
     /// Opens the address in the desktop's handler; when that fails, shows unopenedMessage, or
     /// the general error message when it is empty.
@@ -305,7 +314,9 @@ private:
     PictureLayout m_printed; ///< PrintOrg, PrintWidth and PrintHeight of the last picture print
     QString sstatusbar;      ///< status text when the test was started
     bool m_unkept = false;   ///< the test on show could not be kept and was not saved since
-    QByteArray m_keptBytes;  ///< the file of the kept test on show; empty for any other result
+    /// The file of the test on show as the history keeps it: a kept test shown again, or the
+    /// threshold test just ended, whose exports write these same bytes; empty otherwise.
+    QByteArray m_keptBytes;
 
     Platform &m_platform;
     HeldKeys *m_heldKeys;

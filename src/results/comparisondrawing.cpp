@@ -2,6 +2,7 @@
 
 #include "display/colours.h"
 #include "results/printlayout.h"
+#include "results/textblock.h"
 
 #include <QFontMetrics>
 #include <QLocale>
@@ -17,27 +18,6 @@ namespace {
 QString percent(double share, int decimals)
 {
     return QString::number(share * 100, 'f', decimals) + QLatin1Char('%');
-}
-
-// Text wrapped to width with its top-left corner at (x, y); gives the height it took.
-int textBlock(QPainter &painter, int x, int y, int width, const QString &text)
-{
-    if (text.isEmpty())
-        return 0;
-    QRect used;
-    painter.drawText(QRect(x, y, width, 1 << 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                     text, &used);
-    return used.height();
-}
-
-int textBlockHeight(const QPainter &painter, int width, const QString &text)
-{
-    if (text.isEmpty())
-        return 0;
-    return painter.fontMetrics()
-        .boundingRect(QRect(0, 0, width, 1 << 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                      text)
-        .height();
 }
 
 PictureArea areaOf(const Geometry &geometry, const QRect &frame)

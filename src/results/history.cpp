@@ -4,6 +4,7 @@
 #include "results/comparison.h"
 #include "results/ovfxexport.h"
 #include "results/resultfile.h"
+#include "results/thresholdovfx.h"
 #include "results/wholefile.h"
 
 #include <QDir>
@@ -106,8 +107,9 @@ bool readCell(const QJsonObject &object, const QString &columnKey, const QString
 }
 
 // The index keeps the summary of every file with the size and time of change it had, so that
-// a file is read again only when it changed. Its own version changes with what it holds.
-constexpr int IndexVersion = 1;
+// a file is read again only when it changed. Its own version changes with what it holds:
+// up to version 1 threshold tests were listed as unreadable.
+constexpr int IndexVersion = 2;
 
 QJsonObject readIndex(const QString &path)
 {
@@ -223,16 +225,53 @@ KeepResult writeNewOvfxFile(const QString &folder, const QString &baseName, cons
 
 KeepResult keepTest(const QString &folder, const TestRecord &record)
 {
-    return writeNewOvfxFile(folder, baseNameOf(record.start, record.settings.side < 0 ? 1 : 0),
-                            ovfxExport(record, freshOvfxExportInfo()));
+    return keepExport(folder, record.start, record.settings.side < 0 ? 1 : 0,
+                      ovfxExport(record, freshOvfxExportInfo()));
+}
+
+KeepResult keepExport(const QString &folder, const QDateTime &start, int side,
+                      const QByteArray &bytes)
+{
+    return writeNewOvfxFile(folder, baseNameOf(start, side), bytes);
 }
 
 HistoryEntry readHistoryEntry(const QString &path)
 {
     HistoryEntry entry;
     entry.path = path;
-    entry.fileName = QFileInfo(path).fileName();
-    const ReadResult read = readComparedResult(path);
+    const QFileInfo info(path);
+    entry.fileName = info.fileName();
+    // Read as the comparison reads its files: one far beyond any export is not read at all.
+    QByteArray bytes;
+    QString reason;
+    if (info.isFile() && info.size() > MaxComparedFileBytes) {
+        entry.problem = Damaged;
+        return entry;
+    }
+    if (!readRegularFile(path, &bytes, &reason)) {
+        entry.problem = QStringLiteral("ファイルを読み込めませんでした。 ") + reason;
+        return entry;
+    }
+    if (const std::optional<KeptThreshold> threshold = readKeptThreshold(bytes, nullptr)) {
+        entry.readable = true;
+        entry.kind = TestKind::Threshold;
+        entry.start = threshold->start;
+        entry.side = threshold->pattern.side() < 0 ? 1 : 0;
+        entry.pattern = threshold->pattern.name();
+        entry.figure = fieldMean(threshold->pattern, threshold->results).meanDb;
+        entry.checksOn = threshold->reliability.checksOn;
+        entry.reliabilityFailed = checksFailed(threshold->reliability);
+        entry.stopped = threshold->stopped;
+        for (const LocationResult &result : threshold->results)
+            entry.shownMarks += result.finished;
+        entry.plannedMarks = threshold->pattern.size();
+        return entry;
+    }
+    if (isThresholdExport(bytes)) {
+        entry.problem = Damaged;
+        return entry;
+    }
+    const ReadResult read = parseComparedResult(bytes, entry.fileName);
     if (!read.result) {
         entry.problem = withoutFileName(read.refusal, entry.fileName);
         return entry;

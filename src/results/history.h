@@ -78,6 +78,11 @@ KeepResult writeNewOvfxFile(const QString &folder, const QString &baseName,
 /// Keeps the record of an ended test in folder, as the export writes it.
 KeepResult keepTest(const QString &folder, const TestRecord &record);
 
+/// Keeps an export's bytes in folder as the file of a test that started at start, with the
+/// eye of side (0 right, 1 left).
+KeepResult keepExport(const QString &folder, const QDateTime &start, int side,
+                      const QByteArray &bytes);
+
 /// The entry of one file; a file that cannot be read gives an unreadable entry with the reason.
 HistoryEntry readHistoryEntry(const QString &path);
 

@@ -2,10 +2,12 @@
 
 #include "display/degreegeometry.h"
 #include "display/stimulusscale.h"
+#include "model/testpattern.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 
 #include <cmath>
 
@@ -271,4 +273,133 @@ std::optional<ThresholdFile> readThresholdOvfx(const QByteArray &bytes, QString 
     }
     file.test.usable = !checksFailed(file.reliability);
     return file;
+}
+
+namespace {
+
+std::optional<int> wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (number != std::floor(number) || std::abs(number) > 1e9)
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
+// Whether a value the file states is the one the replay gives, as the export rounded it.
+bool sameAsWritten(const QJsonValue &written, double value)
+{
+    return written.isDouble() && std::abs(written.toDouble() - round1(value)) < 1e-9;
+}
+
+} // namespace
+
+bool isThresholdExport(const QByteArray &bytes)
+{
+    return QJsonDocument::fromJson(bytes)
+               .object()
+               .value(QStringLiteral("extensions"))
+               .toObject()
+               .value(QStringLiteral("org.pomerand"))
+               .toObject()
+               .value(QStringLiteral("testKind"))
+               .toString() == QStringLiteral("threshold");
+}
+
+std::optional<KeptThreshold> readKeptThreshold(const QByteArray &bytes, QString *error)
+{
+    const auto refuse = [error]() -> std::optional<KeptThreshold> {
+        if (error)
+            *error = ThresholdFileRefusal.toString();
+        return std::nullopt;
+    };
+    const std::optional<ThresholdFile> file = readThresholdOvfx(bytes, error);
+    if (!file)
+        return std::nullopt;
+    const QJsonObject root = QJsonDocument::fromJson(bytes).object();
+    const QJsonObject test = root.value(QStringLiteral("test")).toObject();
+    const QJsonObject own = root.value(QStringLiteral("extensions"))
+                                .toObject()
+                                .value(QStringLiteral("org.pomerand"))
+                                .toObject();
+
+    KeptThreshold kept;
+    kept.pattern =
+        ThresholdPattern(file->pattern == QStringLiteral("10-2") ? ThresholdGrid::Central10_2
+                                                                 : ThresholdGrid::Central24_2,
+                         file->side);
+    kept.stopped = file->stopped;
+    kept.reliability = file->reliability;
+    const ThresholdPattern &pattern = kept.pattern;
+
+    // The ZEST of each location as the run starts it.
+    std::vector<Zest> zests;
+    zests.reserve(static_cast<size_t>(pattern.size()));
+    for (const FieldLocation &location : pattern.locations()) {
+        ZestSettings settings;
+        settings.prior = zestPrior(std::hypot(location.degrees.x(), location.degrees.y()));
+        settings.brightestDb = brightestDecibels();
+        settings.dimmestDb = dimmestDecibels();
+        zests.emplace_back(settings);
+    }
+    // Every test presentation but the one a stop dropped was judged, in the order shown.
+    int tests = 0;
+    for (const QJsonValue &value : own.value(QStringLiteral("presentations")).toArray()) {
+        const QJsonObject shown = value.toObject();
+        if (shown.value(QStringLiteral("kind")).toString() != QStringLiteral("test"))
+            continue;
+        ++tests;
+        const std::optional<int> location = wholeNumber(shown.value(QStringLiteral("location")));
+        const std::optional<int> grey = wholeNumber(shown.value(QStringLiteral("grey")));
+        if (!location || *location < 0 || *location >= pattern.size() || !grey ||
+            *grey < DimmestGrey || *grey > BrightestGrey)
+            return refuse();
+        if (shown.value(QStringLiteral("dropped")).toBool())
+            continue;
+        zests[static_cast<size_t>(*location)].update(
+            spotDecibels(*grey), shown.value(QStringLiteral("responseMs")).isDouble());
+    }
+
+    // The points must be the pattern's locations with the values the replay gives.
+    const QJsonArray points = root.value(QStringLiteral("points")).toArray();
+    if (points.size() != pattern.size())
+        return refuse();
+    for (int i = 0; i < pattern.size(); ++i) {
+        const Zest &zest = zests[static_cast<size_t>(i)];
+        const LocationResult result{zest.estimateDb(), zest.sdDb(), zest.presentations(),
+                                    zest.isBelowRange(), zest.isFinished()};
+        const QJsonObject point = points.at(i).toObject();
+        const FieldLocation &location = pattern.at(i);
+        if (point.value(QStringLiteral("_xDeg")).toDouble() != location.degrees.x() ||
+            point.value(QStringLiteral("_yDeg")).toDouble() != location.degrees.y() ||
+            point.value(QStringLiteral("_blindSpot")).toBool() != location.blindSpot ||
+            point.value(QStringLiteral("_belowRange")).toBool() != result.belowRange ||
+            point.value(QStringLiteral("_finished")).toBool() != result.finished ||
+            point.value(QStringLiteral("_presentations")).toInt(-1) != result.presentations ||
+            !sameAsWritten(point.value(QStringLiteral("sensitivityDb")),
+                           result.belowRange ? brightestDecibels() : result.estimateDb))
+            return refuse();
+        kept.results << result;
+    }
+
+    ThresholdResultInfo &info = kept.info;
+    info.eye = options::sideItems().value(file->side < 0 ? 1 : 0);
+    // The file keeps the start to the second; a start in the first second after midnight
+    // showed its time unless the clock stood at exactly 00:00:00.000.
+    // With its offset from UTC as a time zone, as the comparison's reader gives starts.
+    const QDateTime &start = file->test.start;
+    kept.start = QDateTime(start.date(), start.time(), QTimeZone(start.offsetFromUtc()));
+    info.when = kept.start;
+    if (info.when.time() == QTime(0, 0))
+        info.when = info.when.addMSecs(1);
+    const QJsonValue distance = own.value(QStringLiteral("viewingDistancePx"));
+    const QJsonValue seconds = test.value(QStringLiteral("durationSeconds"));
+    if (!distance.isDouble() || !(distance.toDouble() > 0) || !seconds.isDouble() ||
+        !(seconds.toDouble() >= 0))
+        return refuse();
+    info.distancePixels = distance.toDouble();
+    info.presentations = tests;
+    info.durationMs = std::llround(seconds.toDouble() * 1000);
+    return kept;
 }

@@ -43,3 +43,29 @@ inline constexpr QStringView ThresholdFileRefusal = u"閾値検査の記録と�
 /// The threshold test in an export's bytes; none, with error set to ThresholdFileRefusal,
 /// when they are no OVFX threshold test written by this program.
 std::optional<ThresholdFile> readThresholdOvfx(const QByteArray &bytes, QString *error);
+
+/// A threshold test read back from its export with everything its report window, its print
+/// and the history show.
+struct KeptThreshold
+{
+    /// Eye as the eye box names it, start (to the second, with its offset from UTC), viewing
+    /// distance, test presentations and test time.
+    ThresholdResultInfo info;
+    QDateTime start; ///< the start as the file states it
+    ThresholdPattern pattern{ThresholdGrid::Central24_2, 1};
+    /// Each location's outcome, in the pattern's order, as the test ended with it.
+    QList<LocationResult> results;
+    ReliabilitySummary reliability;
+    bool stopped = false; ///< the user stopped the test before every location finished
+};
+
+/// The bytes are JSON that names itself a threshold test of this program, whether or not
+/// the rest of it can be read.
+bool isThresholdExport(const QByteArray &bytes);
+
+/// The threshold test in an export's bytes with the results the test ended with, to the last
+/// bit: the file rounds its values, so each location's ZEST is run again over the answers the
+/// file keeps, and must give the values the file states. None, with error set to
+/// ThresholdFileRefusal, when the bytes are no threshold test of this program or do not hold
+/// together.
+std::optional<KeptThreshold> readKeptThreshold(const QByteArray &bytes, QString *error);

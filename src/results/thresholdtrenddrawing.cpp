@@ -2,6 +2,7 @@
 
 #include "display/colours.h"
 #include "results/printlayout.h"
+#include "results/textblock.h"
 
 #include <QFontMetrics>
 #include <QLocale>
@@ -14,27 +15,6 @@
 namespace {
 
 constexpr qint64 MsecsPerYear = qint64(365.25 * 24 * 3600 * 1000);
-
-// Text wrapped to width with its top-left corner at (x, y); gives the height it took.
-int textBlock(QPainter &painter, int x, int y, int width, const QString &text)
-{
-    if (text.isEmpty())
-        return 0;
-    QRect used;
-    painter.drawText(QRect(x, y, width, 1 << 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                     text, &used);
-    return used.height();
-}
-
-int textBlockHeight(const QPainter &painter, int width, const QString &text)
-{
-    if (text.isEmpty())
-        return 0;
-    return painter.fontMetrics()
-        .boundingRect(QRect(0, 0, width, 1 << 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                      text)
-        .height();
-}
 
 // Degrees between neighbouring locations: the smallest gap between two different x.
 double locationSpacing(const ThresholdTrend &trend)

@@ -2,9 +2,11 @@
 #include "display/degreegeometry.h"
 #include "display/stimulusscale.h"
 #include "display/testareawidget.h"
+#include "faultyfiles.h"
 #include "keypress.h"
 #include "mainwindowtesting.h"
 #include "results/ReportU.h"
+#include "results/history.h"
 #include "results/thresholdovfx.h"
 #include "results/thresholdresult.h"
 #include "run/simulatedperson.h"
@@ -126,6 +128,7 @@ private slots:
     void wholeTest();
     void stopButtonEndsTest();
     void spaceNeverPressesButton();
+    void quitAsksUntilSaved_data();
     void quitAsksUntilSaved();
 };
 
@@ -514,13 +517,57 @@ void TestThresholdWindow::spaceNeverPressesButton()
     ui(form).Button1->click();
 }
 
-// The history keeps screening tests only: a threshold result that was not saved is not lost
-// by quitting without a question.
+static QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestThresholdWindow::quitAsksUntilSaved_data()
+{
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<bool>("saveAtOnce");
+    QTest::newRow("kept") << "folder" << false;
+    QTest::newRow("a file where the folder should be") << "file" << false;
+    QTest::newRow("a file where the folder should be, saved at once") << "file" << true;
+    QTest::newRow("full disk") << "full" << false;
+}
+
+// A threshold test that ended is kept in the history without a question; one that could not
+// be kept is not lost by quitting: quitting asks until it has been saved elsewhere.
 void TestThresholdWindow::quitAsksUntilSaved()
 {
+    QFETCH(QString, history);
+    QFETCH(bool, saveAtOnce);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     ScriptedPlatform platform;
+    DiskFolder disk;
+    QString earlier;
+    const QByteArray earlierBytes("{\"an earlier test\": true}\n");
+    if (history == QStringLiteral("file")) {
+        QFile blocker(dir.filePath(QStringLiteral("data")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly) && blocker.write("not a folder") > 0);
+        platform.history = dir.filePath(QStringLiteral("data/history"));
+    } else if (history == QStringLiteral("full")) {
+        disk = makeDiskFolder(dir.path(), 64 * 1024);
+        if (!disk.skip.isEmpty())
+            QSKIP(qPrintable(disk.skip));
+        QVERIFY2(disk.error.isEmpty(), qPrintable(disk.error));
+        platform.history = disk.path + QStringLiteral("/history");
+        const KeepResult kept = keepExport(
+            platform.history, QDateTime(QDate(2024, 3, 1), QTime(9, 0)), 0, earlierBytes);
+        QVERIFY2(kept.ok(), qPrintable(kept.error));
+        earlier = kept.path;
+        QVERIFY(disk.tmpfs->fill(disk.path + QStringLiteral("/filler")));
+    }
+    const bool keeps = history == QStringLiteral("folder");
+    const QString saved = dir.filePath(QStringLiteral("threshold.ovfx.json"));
+    if (!keeps) {
+        platform.answers.enqueue(saveAtOnce ? Platform::Answer::Yes : Platform::Answer::No);
+        if (saveAtOnce)
+            platform.exportNames.enqueue(saved);
+    }
     TFormMain form(platform);
     menuItem(form, "T24")->trigger();
     ReportSeen report;
@@ -533,18 +580,52 @@ void TestThresholdWindow::quitAsksUntilSaved()
     }
     ui(form).Button1->click();
     QVERIFY(report.shown);
+    QCOMPARE(platform.messages, QStringList());
+    const QStringList kept = QDir(platform.history).entryList(QDir::Files, QDir::Name);
+
+    if (keeps) {
+        // Kept once, under the start and the eye, with the bytes of the export; nothing asked.
+        QCOMPARE(platform.questions, QStringList());
+        QCOMPARE(kept, QStringList{QStringLiteral("2024-04-15_140327_right.ovfx.json")});
+        platform.exportNames.enqueue(saved);
+        ui(form).E1->trigger();
+        QCOMPARE(readAll(QDir(platform.history).filePath(kept.first())), readAll(saved));
+        QString problem;
+        QVERIFY2(readThresholdOvfx(readAll(saved), &problem), qPrintable(problem));
+        QVERIFY(form.close());
+        QCOMPARE(platform.questions, QStringList());
+        return;
+    }
+
+    // Not kept: the user is told why and offered to save elsewhere.
+    QCOMPARE(platform.questions.size(), 1);
+    const QString head = QStringLiteral("テストの結果を履歴に保存できませんでした。\n");
+    const QString tail = QStringLiteral("\n別の場所に保存しますか？");
+    const QString told = platform.questions.first();
+    QVERIFY2(told.startsWith(head) && told.endsWith(tail), qPrintable(told));
+    QVERIFY2(told.size() > head.size() + tail.size() + 3, qPrintable(told));
+    if (history == QStringLiteral("full")) {
+        QCOMPARE(kept, QStringList{QFileInfo(earlier).fileName()});
+        QCOMPARE(readAll(earlier), earlierBytes);
+    } else {
+        QCOMPARE(kept, QStringList());
+    }
     const QString question = QStringLiteral("最後のテストの結果は履歴に保存されていません。\n"
                                             "終了する前に別の場所に保存しますか？");
-
-    platform.answers.enqueue(Platform::Answer::Cancel);
-    QVERIFY(!form.close());
-    QCOMPARE(platform.questions.last(), question);
-    const QString saved = dir.filePath(QStringLiteral("threshold.ovfx.json"));
-    platform.answers.enqueue(Platform::Answer::Yes);
-    platform.exportNames.enqueue(saved);
-    QVERIFY(form.close());
-    QVERIFY(QFileInfo(saved).size() > 0);
-    QCOMPARE(platform.questions.count(question), 2);
+    if (!saveAtOnce) {
+        platform.answers.enqueue(Platform::Answer::Cancel);
+        QVERIFY(!form.close());
+        QCOMPARE(platform.questions.last(), question);
+        platform.answers.enqueue(Platform::Answer::Yes);
+        platform.exportNames.enqueue(saved);
+        QVERIFY(form.close());
+        QCOMPARE(platform.questions.count(question), 2);
+    } else {
+        QVERIFY(form.close());
+        QCOMPARE(platform.questions.size(), 1);
+    }
+    QString problem;
+    QVERIFY2(readThresholdOvfx(readAll(saved), &problem), qPrintable(problem));
 }
 
 QTEST_MAIN(TestThresholdWindow)

@@ -22,6 +22,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "xwindows.h"
+
 enum
 {
     MaxWindows = 256,
@@ -153,46 +155,6 @@ static void pump(Display *display, Window root, double seconds)
         struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
         poll(&fd, 1, (int)(left * 1000) + 1);
     }
-}
-
-static int has_title(Display *display, Window window, const char *title)
-{
-    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char *data = NULL;
-    int found = 0;
-    if (XGetWindowProperty(display, window, netName, 0, 256, False, utf8, &type, &format, &count,
-                           &after, &data) == Success &&
-        data) {
-        found = strcmp((const char *)data, title) == 0;
-        XFree(data);
-    }
-    return found;
-}
-
-/* The viewable window with the title, searched below the root; the program's hidden client
- * leader bears the main window's title too, and is never viewable. */
-static Window find_window(Display *display, Window under, const char *title)
-{
-    Window root, parent, *children = NULL;
-    unsigned int count = 0;
-    Window result = 0;
-    if (!XQueryTree(display, under, &root, &parent, &children, &count))
-        return 0;
-    for (unsigned int i = 0; i < count && !result; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable && has_title(display, children[i], title))
-            result = children[i];
-        else
-            result = find_window(display, children[i], title);
-    }
-    if (children)
-        XFree(children);
-    return result;
 }
 
 /* The child of the root that holds the window. */

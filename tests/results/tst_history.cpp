@@ -5,9 +5,11 @@
 #include "results/ovfxexport.h"
 #include "results/reliability.h"
 #include "results/resultfile.h"
+#include "results/thresholdresult.h"
 #include "scriptedexports.h"
 #include "scriptedtest.h"
 #include "testrunsetup.h"
+#include "thresholdfixtures.h"
 #include "workedexample.h"
 
 #include <QDir>
@@ -150,6 +152,9 @@ private slots:
     void model_sortsByColumn();
     void model_filtersByEye_data();
     void model_filtersByEye();
+    void list_thresholdTests_data();
+    void list_thresholdTests();
+    void list_thresholdIndexReusedAndDamageSeen();
     void figure_ofEitherKind_data();
     void figure_ofEitherKind();
     void copy_byteForByteWithoutOverwriting();
@@ -700,6 +705,166 @@ void TestHistory::model_filtersByEye()
     QCOMPARE(listed, dates);
     QCOMPARE(filter.headerData(HistoryModel::Result, Qt::Horizontal).toString(),
              QStringLiteral("結果"));
+}
+
+void TestHistory::list_thresholdTests_data()
+{
+    QTest::addColumn<ThresholdCase>("scenario");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("eye");
+    QTest::addColumn<QString>("test");
+    QTest::addColumn<QString>("reliability");
+    QTest::addColumn<bool>("stopped");
+    ThresholdCase tenLeft;
+    tenLeft.grid = ThresholdGrid::Central10_2;
+    tenLeft.side = -1;
+    ThresholdCase stopped;
+    stopped.stopAfter = 160;
+    ThresholdCase failed;
+    failed.checks = true;
+    failed.fixationLossRate = 0.9;
+    ThresholdCase passed;
+    passed.checks = true;
+    passed.field = SimulatedField::EarlyArcuate;
+    QTest::newRow("24-2 right") << ThresholdCase() << "2024-04-15_140327_right.ovfx.json"
+                                << "右目"
+                                << "24-2"
+                                << "" << false;
+    QTest::newRow("10-2 left") << tenLeft << "2024-04-15_140327_left.ovfx.json"
+                               << "左目"
+                               << "10-2"
+                               << "" << false;
+    QTest::newRow("stopped") << stopped << "2024-04-15_140327_right.ovfx.json"
+                             << "右目"
+                             << "24-2"
+                             << "" << true;
+    QTest::newRow("checks failed") << failed << "2024-04-15_140327_right.ovfx.json"
+                                   << "右目"
+                                   << "24-2"
+                                   << "基準を超えた" << false;
+    QTest::newRow("checks passed") << passed << "2024-04-15_140327_right.ovfx.json"
+                                   << "右目"
+                                   << "24-2"
+                                   << "基準内" << false;
+}
+
+// A kept threshold test is listed with its pattern and its mean sensitivity, the figure its
+// report gives.
+void TestHistory::list_thresholdTests()
+{
+    QFETCH(ThresholdCase, scenario);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const SimulatedThreshold test(scenario);
+    const KeepResult kept =
+        keepExport(dir.path(), test.info().when, scenario.side < 0 ? 1 : 0, test.bytes());
+    QVERIFY2(kept.ok(), qPrintable(kept.error));
+    QCOMPARE(QFileInfo(kept.path).fileName(), name);
+    const std::vector<HistoryEntry> entries = listHistory(dir.path());
+    QCOMPARE(entries.size(), size_t(1));
+    const HistoryEntry &entry = entries.front();
+    QVERIFY2(entry.readable, qPrintable(entry.problem));
+    QCOMPARE(entry.kind, TestKind::Threshold);
+    QCOMPARE(entry.start, test.info().when);
+    QCOMPARE(entry.start.offsetFromUtc(), 9 * 3600);
+    QCOMPARE(historytext::date(entry, Formats), QStringLiteral("2024/04/15 14:03:27"));
+    QTEST(historytext::eye(entry), "eye");
+    QTEST(historytext::test(entry), "test");
+    QTEST(historytext::reliability(entry), "reliability");
+    QTEST(entry.stopped, "stopped");
+
+    // The mean is the report's, outside the blind spot, to the last bit.
+    const ThresholdRun &run = test.run();
+    const FieldMean mean = fieldMean(run.pattern(), run.results());
+    QCOMPARE(entry.figure, mean.meanDb);
+    const QString number = QString::number(mean.meanDb, 'f', 1);
+    QCOMPARE(historytext::figure(entry), QStringLiteral("平均感度 ") + number + " dB");
+    QVERIFY(thresholdSummaryLines(test.info(), run.pattern(), run.results())
+                .first()
+                .startsWith(QStringLiteral("平均感度: ") + number + " dB"));
+
+    // A stopped test tells how many locations it finished.
+    int finished = 0;
+    for (const LocationResult &result : run.results())
+        finished += result.finished;
+    QVERIFY(finished > 0);
+    QCOMPARE(entry.shownMarks, finished);
+    QCOMPARE(entry.plannedMarks, run.pattern().size());
+    QCOMPARE(historytext::stopped(entry),
+             scenario.stopAfter < 0
+                 ? QString()
+                 : QStringLiteral("停止 (%1点中%2点)").arg(run.pattern().size()).arg(finished));
+    QCOMPARE(finished < run.pattern().size(), scenario.stopAfter >= 0);
+
+    // Listed again from the index, every field the same.
+    QVERIFY(QFile::exists(QDir(dir.path()).filePath(HistoryIndexName.toString())));
+    QCOMPARE(summaries(listHistory(dir.path())), summaries(entries));
+}
+
+void TestHistory::list_thresholdIndexReusedAndDamageSeen()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ThresholdCase tenLeft;
+    tenLeft.grid = ThresholdGrid::Central10_2;
+    tenLeft.side = -1;
+    const SimulatedThreshold first({});
+    const SimulatedThreshold second(tenLeft, QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
+    const QString a = keepExport(dir.path(), first.info().when, 0, first.bytes()).path;
+    const QString b = keepExport(dir.path(), second.info().when, 1, second.bytes()).path;
+    QVERIFY(!a.isEmpty() && !b.isEmpty());
+    const QStringList read = summaries(listHistory(dir.path()));
+    QCOMPARE(read.size(), 2);
+    // An index of the version that could not read threshold tests is read past.
+    const QString index = QDir(dir.path()).filePath(HistoryIndexName.toString());
+    QJsonObject top = QJsonDocument::fromJson(readAll(index)).object();
+    QCOMPARE(top.value(QStringLiteral("indexVersion")).toInt(), 2);
+    QJsonObject files = top.value(QStringLiteral("files")).toObject();
+    for (const QString &name : files.keys()) {
+        QJsonObject old = files.value(name).toObject();
+        old.insert(QStringLiteral("readable"), false);
+        old.insert(QStringLiteral("problem"), QStringLiteral("データが異常です"));
+        files.insert(name, old);
+    }
+    top.insert(QStringLiteral("files"), files);
+    top.insert(QStringLiteral("indexVersion"), 1);
+    QVERIFY(writeFile(index, QJsonDocument(top).toJson()));
+    QCOMPARE(summaries(listHistory(dir.path())), read);
+
+    // An index entry of the same size and time of change is taken without reading the file:
+    // the values of one location changed in place are not seen ...
+    QFile file(a);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+    const QByteArray bytes = file.readAll();
+    QByteArray changed = bytes;
+    const qsizetype at = changed.indexOf("\"sensitivityDb\": ");
+    QVERIFY(at > 0);
+    changed[at + 17] = changed[at + 17] == '1' ? '2' : '1';
+    QVERIFY(file.seek(0) && file.write(changed) == changed.size() && file.flush());
+    QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(summaries(listHistory(dir.path())), read);
+    // ... until its time of change differs: then the file is read, found damaged, and listed
+    // as unreadable with its name, the other test still listed.
+    QVERIFY(file.open(QIODevice::ReadWrite) &&
+            file.setFileTime(modified.addSecs(2), QFileDevice::FileModificationTime));
+    file.close();
+    const std::vector<HistoryEntry> now = listHistory(dir.path());
+    QCOMPARE(now.size(), size_t(2));
+    QVERIFY(now.at(0).readable);
+    QCOMPARE(now.at(0).pattern, QStringLiteral("10-2"));
+    QVERIFY(!now.at(1).readable);
+    QCOMPARE(now.at(1).fileName, QFileInfo(a).fileName());
+    QCOMPARE(historytext::test(now.at(1)), QStringLiteral("読み込めません"));
+    QCOMPARE(historytext::figure(now.at(1)), QStringLiteral("データが異常です"));
+    // A cut-off file too; nothing is deleted.
+    QVERIFY(writeFile(a, bytes.chopped(40)));
+    const std::vector<HistoryEntry> cut = listHistory(dir.path());
+    QVERIFY(!cut.at(1).readable);
+    QVERIFY(!cut.at(1).problem.isEmpty());
+    QVERIFY(QFile::exists(a) && QFile::exists(b));
 }
 
 void TestHistory::figure_ofEitherKind_data()
