@@ -459,6 +459,9 @@ void TFormMain::FormResize()
         // The spot on show is lost with the old picture; the next one is placed anew.
         m_spotShown.reset();
         m_area.ClearThresholdScreen();
+    } else if (thresholdChosen()) {
+        // Idle, the area shows what the chosen threshold test will look like.
+        m_area.ClearThresholdScreen();
     }
     ImgMain->update();
 }
@@ -627,7 +630,9 @@ void TFormMain::T1Click()
 
 void TFormMain::ImgMainMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &pos)
 {
-    if (m_run.isPresenting() || m_threshold.isRunning())
+    // The test range is the screening test's: with a threshold test chosen, running or not,
+    // no band marks it.
+    if (m_run.isPresenting() || thresholdChosen())
         return;
     const QPoint p = pos + ImgMain->pos();
     rctBevelRange.Left = p.x();
@@ -639,7 +644,7 @@ void TFormMain::ImgMainMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, const Q
 
 void TFormMain::ImgMainMouseMove(Qt::KeyboardModifiers, const QPoint &pos)
 {
-    if (m_run.isPresenting() || m_threshold.isRunning())
+    if (m_run.isPresenting() || thresholdChosen())
         return;
     const QPoint p = pos + ImgMain->pos();
     rctBevelRange.Right = p.x();
@@ -662,7 +667,7 @@ void TFormMain::ImgMainMouseMove(Qt::KeyboardModifiers, const QPoint &pos)
 
 void TFormMain::ImgMainMouseUp(Qt::MouseButton, Qt::KeyboardModifiers shift, const QPoint &)
 {
-    if (m_run.isPresenting() || m_threshold.isRunning())
+    if (m_run.isPresenting() || thresholdChosen())
         return;
     // The band as the last move left it; the release point itself is not used.
     const QRect band = BevelRange->geometry();
@@ -678,7 +683,11 @@ void TFormMain::ImgMainMouseUp(Qt::MouseButton, Qt::KeyboardModifiers shift, con
 
 void TFormMain::ViewCheckedTargets()
 {
-    m_area.ViewCheckedTargets(CheckedTarget, myTestPattern.R_num, myTestPattern.L_num);
+    // The test range belongs to the screening test; a threshold test's area is uniform grey.
+    if (thresholdChosen())
+        m_area.ClearThresholdScreen();
+    else
+        m_area.ViewCheckedTargets(CheckedTarget, myTestPattern.R_num, myTestPattern.L_num);
     ImgMain->update();
 }
 
@@ -1258,9 +1267,11 @@ void TFormMain::TestKindChange()
         const ThresholdGrid grid =
             T10->isChecked() ? ThresholdGrid::Central10_2 : ThresholdGrid::Central24_2;
         setStatusText(thresholdTestName(grid) + QStringLiteral("：[開始]をクリックして下さい"));
+        ViewCheckedTargets();
     } else if (!m_screeningStatus.isNull()) {
         setStatusText(m_screeningStatus);
         m_screeningStatus = QString();
+        ViewCheckedTargets();
     }
     EnableOptions(true);
 }

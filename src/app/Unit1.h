@@ -69,7 +69,8 @@ public:
     int regionIndex() const;
     /// Rewrites the test-range mask of the current grid from the region, eye and thinning.
     void ApplyRegionPreset();
-    /// Draws the test range on the test area.
+    /// Draws the test range on the test area; with a threshold test chosen, that test's uniform
+    /// grey screen with the cross instead.
     void ViewCheckedTargets();
     /// Black test area with the fixation cross.
     void ClearTestScreen();

@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRubberBand>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -74,6 +75,21 @@ SpotSeen lookForSpot(const QImage &picture)
     return seen;
 }
 
+/// The threshold test's screen for an area of size pixels: uniform grey with the red cross.
+QImage thresholdScreen(const Geometry &units, const QSize &size)
+{
+    TestArea area(units);
+    area.rebuild(size);
+    area.ClearThresholdScreen();
+    return area.image();
+}
+
+/// What the test area widget shows, as one image.
+QImage shown(TFormMain &form)
+{
+    return ui(form).ImgMain->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 /// Answers the two guidance steps, then whatever the report window shows is kept.
 struct ReportSeen
 {
@@ -114,6 +130,8 @@ private slots:
     void choosingDisablesBoxes_data();
     void choosingDisablesBoxes();
     void screeningStartsAsBefore();
+    void idleAreaShowsChosenTest_data();
+    void idleAreaShowsChosenTest();
     void wholeTest_data();
     void wholeTest();
     void stopButtonEndsTest();
@@ -213,6 +231,85 @@ void TestThresholdWindow::screeningStartsAsBefore()
     QVERIFY(!form.findChild<QTimer *>("OnsetTimer")->isActive());
     QVERIFY(!form.thresholdRun().isRunning());
     QCOMPARE(ui(form).ImgMain->grab().toImage().pixel(2, 2), qRgb(0, 0, 0));
+}
+
+void TestThresholdWindow::idleAreaShowsChosenTest_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("eye");
+    QTest::newRow("24-2 right") << "T24" << 0;
+    QTest::newRow("10-2 left") << "T10" << 1;
+}
+
+// Idle, the test area shows the chosen test: the screening test's range, or the threshold
+// test's grey screen; going back to the screening test gives back its picture unchanged.
+void TestThresholdWindow::idleAreaShowsChosenTest()
+{
+    QFETCH(QString, item);
+    QFETCH(int, eye);
+    ScriptedPlatform platform;
+    TFormMain form(platform);
+    QVERIFY(showWithArea(form, QSize(640, 480)));
+    ui(form).CBoxSide->setCurrentIndex(eye);
+    // A band marks cells of the screening test's range.
+    QTest::mousePress(ui(form).ImgMain, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseMove(ui(form).ImgMain, QPoint(200, 150));
+    QTest::mouseRelease(ui(form).ImgMain, Qt::LeftButton, {}, QPoint(200, 150));
+    const QImage screening = form.testArea().image();
+    const TargetMask range = form.checkedTarget();
+    const QImage screeningShown = shown(form);
+    QCOMPARE(screeningShown, screening);
+    // The range's markers differ from the grey screen.
+    QVERIFY(screening != thresholdScreen(form.units(), screening.size()));
+    QCOMPARE(screening.pixel(3, 3), colours::Black);
+
+    menuItem(form, item.toLatin1().constData())->trigger();
+    const QImage grey = thresholdScreen(form.units(), screening.size());
+    QCOMPARE(grey.pixel(3, 3), qRgb(BackgroundGrey, BackgroundGrey, BackgroundGrey));
+    QCOMPARE(grey.pixel(grey.width() / 2, grey.height() / 2), colours::Red);
+    QCOMPARE(form.testArea().image(), grey);
+    QCOMPARE(shown(form), grey);
+    // The range is not the threshold test's: a drag that would clear cells clears nothing.
+    QTest::mousePress(ui(form).ImgMain, Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 20));
+    QTest::mouseMove(ui(form).ImgMain, QPoint(200, 150));
+    QTest::mouseRelease(ui(form).ImgMain, Qt::LeftButton, Qt::ShiftModifier, QPoint(200, 150));
+    QVERIFY(ui(form).BevelRange->isHidden());
+    QVERIFY(form.checkedTarget() == range);
+    QCOMPARE(shown(form), grey);
+    // The other threshold test looks the same.
+    menuItem(form, item == QLatin1String("T24") ? "T10" : "T24")->trigger();
+    QCOMPARE(shown(form), grey);
+    menuItem(form, item.toLatin1().constData())->trigger();
+
+    // After a threshold test, stopped with a spot on show.
+    ReportSeen report;
+    scriptStart(platform, &report);
+    ui(form).Button1->click();
+    ThresholdRun &run = form.thresholdRun();
+    QVERIFY(run.isRunning());
+    for (int i = 0; i < 3; ++i) {
+        platform.elapsed = run.nextOnsetMs();
+        form.OnsetTimerTimer();
+    }
+    platform.elapsed += 50;
+    ui(form).Button1->click();
+    QVERIFY(!run.isRunning());
+    QVERIFY(report.shown);
+    QCOMPARE(form.testArea().image(), grey);
+    QCOMPARE(shown(form), grey);
+
+    // A new size keeps the grey screen.
+    QVERIFY(showWithArea(form, QSize(720, 540)));
+    QCOMPARE(shown(form), thresholdScreen(form.units(), QSize(720, 540)));
+    QVERIFY(showWithArea(form, QSize(640, 480)));
+    QCOMPARE(shown(form), grey);
+
+    // Back to the screening test: its range as before, pixel for pixel.
+    menuItem(form, "TS")->trigger();
+    QVERIFY(!form.thresholdChosen());
+    QVERIFY(form.checkedTarget() == range);
+    QCOMPARE(form.testArea().image(), screening);
+    QCOMPARE(shown(form), screeningShown);
 }
 
 void TestThresholdWindow::wholeTest_data()
