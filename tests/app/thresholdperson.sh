@@ -37,7 +37,7 @@ echo "whole run: $(($(date +%s) - started)) s"
 if [ -n "$shots" ]; then
     for shot in "$shots"/*.ppm; do
         if [ -e "$shot" ]; then
-            /usr/bin/python3 "$here/ppmtopng.py" "$shot" "${shot%.ppm}.png"
+            /usr/bin/python3 "$here/ppmtool.py" png "$shot" "${shot%.ppm}.png"
             rm "$shot"
         fi
     done
