@@ -25,6 +25,39 @@ QAction *addItem(QMenu *menu, const QString &name, const QString &caption)
     return item;
 }
 
+// The File menu both comparison windows have: 印刷 and 閉じる.
+QMenuBar *addFileMenu(QDialog *window, QMenu **file, QAction **print, QAction **close)
+{
+    auto *bar = new QMenuBar(window);
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    *file = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    (*file)->setObjectName(QStringLiteral("F1"));
+    *print = addItem(*file, QStringLiteral("P1"), QStringLiteral("印刷(&P)..."));
+    (*file)->addSeparator();
+    *close = addItem(*file, QStringLiteral("C1"), QStringLiteral("閉じる(&C)"));
+    return bar;
+}
+
+// Puts content under the menu in a scroll area and sizes the window to show it all, within
+// room: on a low screen the window is lower than what it shows and scrolls, so that the
+// verdict at the bottom stays within reach.
+void placeContent(QDialog *window, QWidget *content, QMenuBar *menu, QSize room, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(window);
+    scroll->setObjectName(QStringLiteral("ScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto *outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setMenuBar(menu);
+    outer->addWidget(scroll);
+    // The frame the window manager gave the owner is taken to be this window's too.
+    if (parent && parent->isVisible())
+        room -= parent->frameGeometry().size() - parent->geometry().size();
+    window->resize((content->sizeHint() + QSize(0, menu->sizeHint().height())).boundedTo(room));
+}
+
 QLabel *addLabel(QLayout *layout, const QString &name, const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -90,13 +123,7 @@ CompareWindow::CompareWindow(Platform &platform, const Geometry &units,
     setFont(windowFont(12));
     const Comparison &c = m_comparison;
 
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    F1 = MainMenu1->addMenu(QStringLiteral("ファイル(&F)"));
-    F1->setObjectName(QStringLiteral("F1"));
-    P1 = addItem(F1, QStringLiteral("P1"), QStringLiteral("印刷(&P)..."));
-    F1->addSeparator();
-    C1 = addItem(F1, QStringLiteral("C1"), QStringLiteral("閉じる(&C)"));
+    MainMenu1 = addFileMenu(this, &F1, &P1, &C1);
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("Content"));
@@ -185,22 +212,7 @@ CompareWindow::CompareWindow(Platform &platform, const Geometry &units,
         addLabel(layout, QStringLiteral("ResultsLabel"),
                  comparisontext::resultLines(c, m_formats).join(QLatin1Char('\n')), this);
 
-    // On a low screen the window is lower than what it shows and scrolls, so that the verdict
-    // at the bottom stays within reach.
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("ScrollArea"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setMenuBar(MainMenu1);
-    outer->addWidget(scroll);
-    QSize room = platform.workArea().size();
-    // The frame the window manager gave the owner is taken to be this window's too.
-    if (parent && parent->isVisible())
-        room -= parent->frameGeometry().size() - parent->geometry().size();
-    resize((content->sizeHint() + QSize(0, MainMenu1->sizeHint().height())).boundedTo(room));
+    placeContent(this, content, MainMenu1, platform.workArea().size(), parent);
 
     connect(P1, &QAction::triggered, this, &CompareWindow::P1Click);
     connect(C1, &QAction::triggered, this, &CompareWindow::C1Click);
@@ -230,13 +242,7 @@ ThresholdCompareWindow::ThresholdCompareWindow(Platform &platform, const DateTim
     setWindowTitle(QStringLiteral("結果の比較"));
     setFont(windowFont(12));
 
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    F1 = MainMenu1->addMenu(QStringLiteral("ファイル(&F)"));
-    F1->setObjectName(QStringLiteral("F1"));
-    P1 = addItem(F1, QStringLiteral("P1"), QStringLiteral("印刷(&P)..."));
-    F1->addSeparator();
-    C1 = addItem(F1, QStringLiteral("C1"), QStringLiteral("閉じる(&C)"));
+    MainMenu1 = addFileMenu(this, &F1, &P1, &C1);
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("Content"));
@@ -249,20 +255,7 @@ ThresholdCompareWindow::ThresholdCompareWindow(Platform &platform, const DateTim
                                comparisontext::duplicatesNote(m_comparison.duplicates), this);
     DuplicatesLabel->setVisible(!DuplicatesLabel->text().isEmpty());
 
-    // As the screening comparison: on a low screen the window scrolls.
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("ScrollArea"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setMenuBar(MainMenu1);
-    outer->addWidget(scroll);
-    QSize room = platform.workArea().size();
-    if (parent && parent->isVisible())
-        room -= parent->frameGeometry().size() - parent->geometry().size();
-    resize((content->sizeHint() + QSize(0, MainMenu1->sizeHint().height())).boundedTo(room));
+    placeContent(this, content, MainMenu1, platform.workArea().size(), parent);
 
     connect(P1, &QAction::triggered, this, &ThresholdCompareWindow::P1Click);
     connect(C1, &QAction::triggered, this, &ThresholdCompareWindow::C1Click);
