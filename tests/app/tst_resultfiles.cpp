@@ -82,11 +82,7 @@ public:
     void printTo(const QString &name)
     {
         const QString file = path(name);
-        platform.printerScript.enqueue([file](QPrinter *printer) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(file);
-            return true;
-        });
+        platform.printToPdf(file);
     }
 
     QTemporaryDir dir;

@@ -694,11 +694,7 @@ void runAnswered(TFormMain &form, ScriptedPlatform &platform, ReportSeen *report
 void printPicture(ScriptedPlatform &platform, TFormReport *report, const QString &path)
 {
     platform.answers.enqueue(Platform::Answer::Yes);
-    platform.printerScript.enqueue([path](QPrinter *printer) {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(path);
-        return true;
-    });
+    platform.printToPdf(path);
     report->PicturePrint->trigger();
 }
 

@@ -78,11 +78,7 @@ public:
             const QImage map = window->ChangeMapView->grab().toImage();
             seen.mapDrawn = map.pixel(map.width() / 2, map.height() / 2) == colours::Red;
             if (!pdf.isEmpty()) {
-                platform.printerScript.enqueue([pdf](QPrinter *printer) {
-                    printer->setOutputFormat(QPrinter::PdfFormat);
-                    printer->setOutputFileName(pdf);
-                    return true;
-                });
+                platform.printToPdf(pdf);
                 window->P1->trigger();
                 seen.printed = window->printedPage();
             }

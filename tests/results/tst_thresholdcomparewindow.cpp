@@ -92,11 +92,7 @@ public:
                 seen.worsening += location.worsening;
             seen.slopeWritten = !view->plotGeometry().slopeText.isEmpty();
             if (!pdf.isEmpty()) {
-                platform.printerScript.enqueue([pdf](QPrinter *printer) {
-                    printer->setOutputFormat(QPrinter::PdfFormat);
-                    printer->setOutputFileName(pdf);
-                    return true;
-                });
+                platform.printToPdf(pdf);
                 window->P1->trigger();
                 seen.printed = window->printedPage();
             }

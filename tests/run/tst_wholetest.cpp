@@ -760,11 +760,7 @@ void TestWholeTest::stop_saysSoBesideTheReport()
     f.platform.answers.enqueue(f.form.testRun().misses().isEmpty() ? Platform::Answer::No
                                                                    : Platform::Answer::Yes);
     const QString file = dir.filePath(QStringLiteral("picture.pdf"));
-    f.platform.printerScript.enqueue([file](QPrinter *printer) {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(file);
-        return true;
-    });
+    f.platform.printToPdf(file);
     ui(f.form).PicturePrint->trigger();
     QVERIFY(QFileInfo(file).size() > 0);
     const PictureLayout &printed = f.form.printedPicture();

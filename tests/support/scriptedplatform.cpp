@@ -1,6 +1,7 @@
 #include "scriptedplatform.h"
 
 #include <QDialog>
+#include <QPrinter>
 #include <QTest>
 
 namespace {
@@ -105,4 +106,13 @@ bool ScriptedPlatform::openUrl(const QUrl &url)
 {
     openedUrls << url;
     return urlOpens;
+}
+
+void ScriptedPlatform::printToPdf(const QString &path)
+{
+    printerScript.enqueue([path](QPrinter *printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        return true;
+    });
 }

@@ -73,6 +73,8 @@ public:
     /// example PDF output to a file) and returns whether the user confirmed.
     QQueue<std::function<bool(QPrinter *)>> printerScript;
     int printDialogs = 0;
+    /// The next print dialog is confirmed with PDF output into the file at path.
+    void printToPdf(const QString &path);
 
     // What the program asked.
     QStringList messages;
