@@ -206,10 +206,10 @@ static void click(int x, int y)
 }
 
 /* "alt+f", "ctrl+shift+End", "Return": modifiers held while the last key is pressed. */
-static int press(const char *spec)
+static int press(const char *combination)
 {
     char buffer[128];
-    snprintf(buffer, sizeof buffer, "%s", spec);
+    snprintf(buffer, sizeof buffer, "%s", combination);
     KeyCode held[4];
     int heldCount = 0;
     char *part = buffer;
