@@ -1,7 +1,9 @@
 #include "results/studentt.h"
 #include "results/thresholdtrend.h"
 
+#include "thresholdfixtures.h"
 #include <QRandomGenerator>
+
 #include <QtTest>
 
 #include <cmath>
@@ -17,21 +19,10 @@ namespace {
 
 constexpr double Floor = 11.2; // about the screen's floor in dB, as the threshold test gives
 
-/// The 24-2 locations of a right eye in degrees; (15, 3) and (15, -3) lie at the blind spot.
+/// The 24-2 locations of a right eye at 30 dB; (15, 3) and (15, -3) lie at the blind spot.
 std::vector<ThresholdValue> pattern242()
 {
-    std::vector<ThresholdValue> values;
-    const auto row = [&values](int y, int fromX, int toX) {
-        for (int x = fromX; x <= toX; x += 6)
-            values.push_back({double(x), double(y), 30, false, x == 15 && std::abs(y) == 3});
-    };
-    for (const int sign : {1, -1}) {
-        row(sign * 21, -9, 9);
-        row(sign * 15, -15, 15);
-        row(sign * 9, -21, 21);
-        row(sign * 3, -27, 21);
-    }
-    return values;
+    return patternValues(ThresholdPattern(ThresholdGrid::Central24_2, 1));
 }
 
 QDateTime onDay(double day)

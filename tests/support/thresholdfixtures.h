@@ -197,3 +197,14 @@ inline std::vector<ThresholdFixture> thresholdSeries(const std::vector<int> &dec
     }
     return series;
 }
+
+/// The locations of pattern, in its order, each at db as a threshold series holds them, the
+/// blind spot marked.
+inline std::vector<ThresholdValue> patternValues(const ThresholdPattern &pattern, double db = 30)
+{
+    std::vector<ThresholdValue> values;
+    for (const FieldLocation &location : pattern.locations())
+        values.push_back(
+            {location.degrees.x(), location.degrees.y(), db, false, location.blindSpot});
+    return values;
+}
