@@ -1,6 +1,7 @@
 #include "display/testarea.h"
 #include "results/printlayout.h"
 
+#include "textrecorder.h"
 #include "workedexample.h"
 #include <QPaintEngine>
 #include <QPainter>
@@ -29,84 +30,6 @@ Geometry printerGeometry(int resX, int resY)
     g.PrinterResY = resY;
     return g;
 }
-
-// One piece of text as the painter handed it to the device: baseline origin and font.
-struct TextItem
-{
-    QPointF origin;
-    QString text;
-    int pixelSize;
-};
-
-// A paint device that only records the text drawn on it, so that positions can be checked
-// exactly, whatever the glyphs look like.
-class TextRecorder : public QPaintDevice
-{
-public:
-    explicit TextRecorder(const QSize &size) : m_size(size) {}
-    ~TextRecorder() override = default;
-
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-    const QList<TextItem> &items() const { return m_engine.items; }
-
-    // Text runs with the same baseline, joined left to right: what each line printed.
-    QList<TextItem> lines() const
-    {
-        QList<TextItem> lines;
-        for (const TextItem &item : items()) {
-            if (!lines.isEmpty() && lines.last().origin.y() == item.origin.y())
-                lines.last().text += item.text;
-            else
-                lines << item;
-        }
-        return lines;
-    }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return m_size.width() * 254 / 960;
-        case PdmHeightMM:
-            return m_size.height() * 254 / 960;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
-        default:
-            return QPaintDevice::metric(m);
-        }
-    }
-
-private:
-    struct Engine : QPaintEngine
-    {
-        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        void drawPath(const QPainterPath &) override {}
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF &p, const QTextItem &item) override
-        {
-            items << TextItem{p, item.text(), item.font().pixelSize()};
-        }
-        Type type() const override { return QPaintEngine::User; }
-        QList<TextItem> items;
-    };
-
-    QSize m_size;
-    mutable Engine m_engine;
-};
 
 struct Patch
 {

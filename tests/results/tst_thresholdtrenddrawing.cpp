@@ -4,6 +4,7 @@
 #include "pdfpages.h"
 #include "results/thresholdtrenddrawing.h"
 
+#include "textrecorder.h"
 #include "thresholdfixtures.h"
 #include <QPaintEngine>
 #include <QPainter>
@@ -93,93 +94,6 @@ const LocationTrend &at(const ThresholdTrend &trend, QPointF place)
             return l;
     qFatal("no location at %g, %g", place.x(), place.y());
 }
-
-/// Records the texts a painter writes, with the baseline's start.
-class TextEngine : public QPaintEngine
-{
-public:
-    struct Item
-    {
-        QPointF at;
-        QString text;
-    };
-    TextEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice *) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override {}
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-    // The default polygon calls of the two number types call each other.
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-    void drawPath(const QPainterPath &) override {}
-    void drawTextItem(const QPointF &p, const QTextItem &item) override
-    {
-        items.push_back({p, item.text()});
-    }
-    Type type() const override { return QPaintEngine::User; }
-    std::vector<Item> items;
-};
-
-class TextDevice : public QPaintDevice
-{
-public:
-    explicit TextDevice(QSize size) : m_size(size) {}
-    QPaintEngine *paintEngine() const override { return &engine; }
-    mutable TextEngine engine;
-
-    /// The texts whose baseline lies within rows, line by line, runs of one line joined.
-    QStringList linesWithin(int top, int bottom) const
-    {
-        std::vector<TextEngine::Item> inside;
-        for (const TextEngine::Item &item : engine.items)
-            if (item.at.y() >= top && item.at.y() <= bottom)
-                inside.push_back(item);
-        std::sort(inside.begin(), inside.end(), [](const auto &a, const auto &b) {
-            return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
-        });
-        QStringList lines;
-        double y = -1;
-        for (const TextEngine::Item &item : inside) {
-            if (lines.isEmpty() || item.at.y() != y)
-                lines << QString();
-            lines.last() += item.text;
-            y = item.at.y();
-        }
-        return lines;
-    }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return m_size.width() * 254 / 960;
-        case PdmHeightMM:
-            return m_size.height() * 254 / 960;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
-
-private:
-    QSize m_size;
-};
 
 } // namespace
 
@@ -285,15 +199,16 @@ void TestThresholdTrendDrawing::gridsFitTheFrame()
     QVERIFY(b.x() - a.x() > g.cellPixels);
 
     // Every label, the one centred on the frame's right-hand edge included, is whole inside.
-    TextDevice device(QSize(500, 500));
+    TextRecorder device(QSize(500, 500));
     QPainter texts(&device);
     const QFont font = windowFont(11);
     drawThresholdChangeMap(texts, QRect(0, 0, 500, 500), trend, font, 1);
     const QFontMetricsF metrics(font, &device);
     texts.end();
-    QVERIFY(!device.engine.items.empty());
-    for (const TextEngine::Item &item : device.engine.items) {
-        QVERIFY2(item.at.x() >= 0 && item.at.x() + metrics.horizontalAdvance(item.text) <= 500,
+    QVERIFY(!device.items().empty());
+    for (const TextItem &item : device.items()) {
+        QVERIFY2(item.origin.x() >= 0 &&
+                     item.origin.x() + metrics.horizontalAdvance(item.text) <= 500,
                  qPrintable(item.text));
     }
 }
@@ -462,7 +377,7 @@ void TestThresholdTrendDrawing::slopeTextUnderPlot()
     const QString expected = thresholdtrendtext::meanSlope(trend);
     QCOMPARE(expected.contains(QStringLiteral("95%信頼区間")), slope);
 
-    TextDevice device(QSize(2000, 500));
+    TextRecorder device(QSize(2000, 500));
     QPainter painter(&device);
     const MeanPlotGeometry g =
         drawMeanSensitivityPlot(painter, QRect(0, 0, 2000, 500), trend, windowFont(11), Formats, 1);
@@ -471,8 +386,8 @@ void TestThresholdTrendDrawing::slopeTextUnderPlot()
     QVERIFY(g.slopeText.bottom() <= 500);
     QCOMPARE(device.linesWithin(g.slopeText.top(), g.slopeText.bottom()).join(QString()), expected);
     // Nothing else is written there, and the text stands nowhere above it.
-    for (const TextEngine::Item &item : device.engine.items)
-        if (item.at.y() < g.slopeText.top())
+    for (const TextItem &item : device.items())
+        if (item.origin.y() < g.slopeText.top())
             QVERIFY(!expected.contains(item.text) || item.text.size() < 4);
 }
 
@@ -485,7 +400,7 @@ void TestThresholdTrendDrawing::slopeTextBreaksBeforeInterval()
     QVERIFY(cut > 0);
     const QString first = text.left(cut);
     const QString second = text.mid(cut + 1);
-    TextDevice device(QSize(2000, 500));
+    TextRecorder device(QSize(2000, 500));
     const QFont font = windowFont(11);
     const QFontMetrics metrics(font, &device);
     const int width =
@@ -559,7 +474,7 @@ void TestThresholdTrendDrawing::pageFits()
     QCOMPARE(l.testsListed < tests, cut);
 
     // The texts that must be there are there, on the page.
-    TextDevice device(page);
+    TextRecorder device(page);
     QPainter text(&device);
     drawThresholdTrendPage(text, page, reportFont(), trend, 1, Formats);
     text.end();
@@ -573,8 +488,9 @@ void TestThresholdTrendDrawing::pageFits()
     for (int i = 0; i < l.testsListed; ++i)
         QVERIFY2(all.contains(squeezed(lines.at(i))), qPrintable(lines.at(i)));
     QCOMPARE(all.contains(QStringLiteral("ほか%1件").arg(tests - l.testsListed)), cut);
-    for (const TextEngine::Item &item : device.engine.items)
-        QVERIFY(item.at.y() <= page.height() && item.at.x() >= 0 && item.at.x() < page.width());
+    for (const TextItem &item : device.items())
+        QVERIFY(item.origin.y() <= page.height() && item.origin.x() >= 0 &&
+                item.origin.x() < page.width());
 }
 
 void TestThresholdTrendDrawing::pageIsOnePdfPage()
